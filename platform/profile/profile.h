@@ -23,3 +23,15 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 // Returns TRUE on success, FALSE when the file cannot be written.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+#include <string>
+#include <vector>
+
+// Several writes into one file as one atomic replacement under one lock: the file ends up as
+// the same writes made one by one would leave it, but a reader sees either none or all of them.
+struct PrivateProfileWrite {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+BOOL WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, const char* file);
