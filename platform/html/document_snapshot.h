@@ -1,0 +1,25 @@
+// A document held in memory: what a page looked like when it was captured (address, title,
+// charset, markup, frames, selection and, when known, the resources it loaded). It answers the
+// document interfaces of html_document.h and IPageContent, so everything that reads a live
+// document reads a snapshot the same way.
+#pragma once
+
+#include "platform/html/html_document.h"
+#include "platform/html/page_content.h"
+
+#include <string>
+#include <vector>
+
+struct DocumentSnapshot {
+  std::string url;
+  std::string title;
+  std::string charset;
+  std::string markup;  // the whole page, UTF-8
+  std::string selectionHtml;
+  std::string selectionText;
+  std::vector<DocumentSnapshot> frames;
+  std::vector<PageResource> resources;
+};
+
+// A new document over the snapshot, with one reference held by the caller.
+IHTMLDocument2* CreateSnapshotDocument(DocumentSnapshot snapshot);
