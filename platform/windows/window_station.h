@@ -32,16 +32,29 @@ BOOL SetWindowText(HWND window, const char* text);
 std::string GetWindowText(HWND window);
 std::string GetClassName(HWND window);
 
+// Posting to this handle reaches every published window of the user.
+inline const HWND HWND_BROADCAST = HandleFromNumber(0xFFFF);
+
 // Finds a window by class and text (either may be null for "any"), in any process of the user.
 // A window whose process has died is not found.
 HWND FindWindow(const char* className, const char* windowText);
 BOOL IsWindow(HWND window);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// In-process: a direct call on the window's own thread. To another process: a request that waits
+// for the handler's result for at most kSendMessageTimeoutMs and gives 0 when none came.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+constexpr int kSendMessageTimeoutMs = 10000;
 // The process id that owns a window, 0 if none.
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // Registered messages: the same name gives the same number (0xC000 and above) in every process.
 UINT RegisterWindowMessage(const char* name);
+
+// Window timers of a window of this process: WM_TIMER with the timer id as wParam, every
+// `elapseMs` (10 ms at least). Setting an id again restarts it with the new period. Returns the
+// id, 0 on failure.
+std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT elapseMs);
+// Stops the timer; a WM_TIMER of it still waiting in the queue is dropped too.
+BOOL KillTimer(HWND window, std::uintptr_t id);
 
 // Removes at most one pending posted message of this thread and dispatches it unless it is
 // WM_QUIT; returns TRUE if one was there.
