@@ -48,3 +48,15 @@ LONG RegCloseKey(HKEY key);
 // Deletes a key with all its subkeys and values.
 LONG SHDeleteKey(HKEY root, const char* subkey);
 LONG SHDeleteValue(HKEY root, const char* subkey, const char* name);
+
+#include <string>
+
+// The file that holds a hive (for tools and diagnostics).
+std::string RegHiveFile(HKEY root);
+// How much of a hive file could be read.
+struct RegHiveCheck {
+  bool exists = false;
+  size_t keys = 0;
+  size_t unreadableLines = 0;
+};
+RegHiveCheck RegCheckHive(HKEY root);

@@ -1,0 +1,221 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kKey = "Software\\Tarnwick\\Quillbox Express";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+HKEY Create(HKEY root, const char* subkey, DWORD* disposition = nullptr) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, &key, disposition),
+            ERROR_SUCCESS);
+  return key;
+}
+
+LONG Set(HKEY key, const char* name, DWORD type, const std::string& bytes) {
+  return RegSetValueEx(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<DWORD>(bytes.size()));
+}
+
+// Value bytes and type, or the error code as text.
+std::string Query(HKEY root, const char* subkey, const char* name, DWORD* type = nullptr) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyEx(root, subkey, 0, KEY_READ, &key);
+  if (rc != ERROR_SUCCESS) return "error " + std::to_string(rc);
+  BYTE data[512];
+  DWORD size = sizeof data;
+  rc = RegQueryValueEx(key, name, nullptr, type, data, &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS) return "error " + std::to_string(rc);
+  return std::string(reinterpret_cast<char*>(data), size);
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT}) {
+      fs::remove(RegHiveFile(root));
+      fs::remove(RegHiveFile(root) + ".damaged");
+    }
+  }
+};
+
+TEST_F(Registry, HivesLiveInTheUserConfigAndTheMachineFolder) {
+  EXPECT_EQ(RegHiveFile(HKEY_CURRENT_USER),
+            std::string(std::getenv("XDG_CONFIG_HOME")) + "/quillbox-registry/HKEY_CURRENT_USER.txt");
+  std::string machine = std::getenv("QBX_MACHINE_REGISTRY_DIR");
+  EXPECT_EQ(RegHiveFile(HKEY_LOCAL_MACHINE), machine + "/HKEY_LOCAL_MACHINE.txt");
+  EXPECT_EQ(RegHiveFile(HKEY_CLASSES_ROOT), machine + "/HKEY_CLASSES_ROOT.txt");
+}
+
+TEST_F(Registry, EachTypeRoundTripsThroughTheReadableFile) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Tarnwick\\Quillbox Express\\Settings");
+  const std::string text = std::string("C:\\path \"quoted\"\n\ttab caf\xc3\xa9\x01") + '\0';
+  const std::string dword("\x01\x00\x00\x00", 4);
+  const std::string binary("\x00\xff\x10\n", 4);
+  ASSERT_EQ(Set(key, "AddTasksFromFile", REG_SZ, text), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "HandTool", REG_DWORD, dword), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "Blob", REG_BINARY, binary), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "", REG_SZ, std::string("default", 8)), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  std::string file = ReadBytes(RegHiveFile(HKEY_CURRENT_USER));
+  EXPECT_NE(file.find("[Software\\Tarnwick\\Quillbox Express\\Settings]\n"), std::string::npos);
+  EXPECT_NE(file.find("\"HandTool\"=dword:00000001\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\"Blob\"=binary:00,ff,10,0a\n"), std::string::npos) << file;
+
+  const char* settings = "software\\TARNWICK\\quillbox express\\settings";
+  DWORD type = 0;
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, "addtasksfromfile", &type), text);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, "HANDTOOL", &type), dword);
+  EXPECT_EQ(type, REG_DWORD);
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, "Blob", &type), binary);
+  EXPECT_EQ(type, REG_BINARY);
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, nullptr), std::string("default", 8));
+}
+
+TEST_F(Registry, QuerySizesFollowWindows) {
+  HKEY key = Create(HKEY_CURRENT_USER, kKey);
+  ASSERT_EQ(Set(key, "Name", REG_SZ, std::string("hello", 6)), ERROR_SUCCESS);
+  DWORD type = 0, size = 0;
+  EXPECT_EQ(RegQueryValueEx(key, "Name", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 6u);
+  BYTE small[3];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueEx(key, "Name", nullptr, &type, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(RegQueryValueEx(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, OpenCreateAndHandles) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key, nullptr);
+  DWORD disposition = 0;
+  key = Create(HKEY_CURRENT_USER, kKey, &disposition);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  RegCloseKey(key);
+  key = Create(HKEY_CURRENT_USER, kKey, &disposition);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+  // Parents exist; a key opened relative to an open key reaches the same place.
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Tarnwick", 0, KEY_ALL_ACCESS, &parent), ERROR_SUCCESS);
+  HKEY child = Create(parent, "Quillbox Express\\Settings");
+  ASSERT_EQ(Set(child, "BlockGif", REG_DWORD, std::string(4, '\0')), ERROR_SUCCESS);
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, "Software\\Tarnwick\\Quillbox Express\\Settings", "BlockGif"),
+            std::string(4, '\0'));
+
+  // Handles are ours: closing frees them, a closed handle is refused.
+  EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(child), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Set(child, "x", REG_DWORD, std::string(4, '\0')), ERROR_INVALID_HANDLE);
+  RegCloseKey(parent);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, ReadOnlyHandleCannotWrite) {
+  RegCloseKey(Create(HKEY_CURRENT_USER, kKey));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(Set(key, "x", REG_DWORD, std::string(4, '\0')), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValue(key, "x"), ERROR_ACCESS_DENIED);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, DeletingValuesKeysAndTrees) {
+  HKEY key = Create(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32");
+  ASSERT_EQ(Set(key, "", REG_SZ, std::string("lib.dll", 8)), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "ThreadingModel", REG_SZ, std::string("Apartment", 10)), ERROR_SUCCESS);
+  RegCloseKey(key);
+  RegCloseKey(Create(HKEY_CLASSES_ROOT, "CLSID\\{A}2"));
+
+  EXPECT_EQ(SHDeleteValue(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32", "threadingmodel"), ERROR_SUCCESS);
+  EXPECT_EQ(SHDeleteValue(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32", "ThreadingModel"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(Query(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32", ""), std::string("lib.dll", 8));
+
+  EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "CLSID\\{A}"), ERROR_ACCESS_DENIED) << "has a subkey";
+  EXPECT_EQ(SHDeleteKey(HKEY_CLASSES_ROOT, "CLSID\\{A}"), ERROR_SUCCESS);
+  HKEY gone = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "CLSID\\{A}\\InprocServer32", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "CLSID\\{A}2", 0, KEY_READ, &gone), ERROR_SUCCESS)
+      << "a key whose name only starts the same stays";
+  RegCloseKey(gone);
+  EXPECT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "CLSID\\{A}2"), ERROR_SUCCESS);
+  EXPECT_EQ(SHDeleteKey(HKEY_CLASSES_ROOT, "CLSID\\{A}"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, HiveCutInHalfReadsWhatItCanAndStaysWritable) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\First");
+  ASSERT_EQ(Set(key, "Kept", REG_SZ, std::string("yes", 4)), ERROR_SUCCESS);
+  RegCloseKey(key);
+  key = Create(HKEY_LOCAL_MACHINE, "Software\\Second");
+  ASSERT_EQ(Set(key, "Long", REG_SZ, std::string(200, 'x') + '\0'), ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::string file = RegHiveFile(HKEY_LOCAL_MACHINE);
+  std::string bytes = ReadBytes(file);
+  size_t cut = bytes.find("\"Long\"") + 40;  // in the middle of the last value
+  fs::resize_file(file, cut);
+
+  EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\First", "Kept"), std::string("yes", 4));
+  EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Second", "Long"), "error 2");
+  RegHiveCheck check = RegCheckHive(HKEY_LOCAL_MACHINE);
+  EXPECT_TRUE(check.exists);
+  EXPECT_EQ(check.unreadableLines, 1u);
+
+  key = Create(HKEY_LOCAL_MACHINE, "Software\\Second");
+  ASSERT_EQ(Set(key, "Long", REG_SZ, std::string("again", 6)), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Second", "Long"), std::string("again", 6));
+  EXPECT_EQ(ReadBytes(file + ".damaged"), bytes.substr(0, cut)) << "damaged hive kept aside";
+}
+
+TEST_F(Registry, GarbageHiveGivesNothingAndNoCrash) {
+  std::string file = RegHiveFile(HKEY_CURRENT_USER);
+  fs::create_directories(fs::path(file).parent_path());
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) % 256));
+  garbage += "\n\"Orphan\"=dword:00000001\n[Unclosed\n\"x\"=sz:\"no end\n[]\n";
+  std::ofstream(file, std::ios::binary) << garbage;
+
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  RegHiveCheck check = RegCheckHive(HKEY_CURRENT_USER);
+  EXPECT_TRUE(check.exists);
+  EXPECT_EQ(check.keys, 0u);
+  EXPECT_GT(check.unreadableLines, 0u);
+}
+
+TEST_F(Registry, UnwritableHiveFolderIsAccessDenied) {
+  fs::path blocker = fs::path(std::getenv("TMPDIR")) / "not-a-folder";
+  std::ofstream(blocker) << "x";
+  std::string saved = std::getenv("QBX_MACHINE_REGISTRY_DIR");
+  setenv("QBX_MACHINE_REGISTRY_DIR", (blocker / "machine").c_str(), 1);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(key, nullptr);
+  setenv("QBX_MACHINE_REGISTRY_DIR", saved.c_str(), 1);
+}
+
+}  // namespace
