@@ -1,0 +1,142 @@
+#include "outside/page_capture/page_archive.h"
+
+#include "outside/page_capture/css_references.h"
+#include "outside/page_capture/html_references.h"
+#include "outside/page_capture/resource_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace qbx::capture {
+namespace {
+
+// The lookup key of an address: fragment removed, encoded the same way whoever wrote it.
+QString AddressKey(const QString& address) {
+  if (address.startsWith("cid:", Qt::CaseInsensitive)) return "cid:" + address.mid(4);
+  QUrl url(address);
+  url.setFragment(QString());
+  return url.toString(QUrl::FullyEncoded);
+}
+
+bool IsHtml(const QByteArray& mimeType) {
+  return mimeType == "text/html" || mimeType == "application/xhtml+xml";
+}
+
+bool IsCss(const QByteArray& mimeType) { return mimeType == "text/css"; }
+
+// Resolves a reference written in the document at `base`; answers the lookup key and fragment.
+std::pair<QString, QString> Resolve(const QString& base, const QByteArray& reference) {
+  const QString text = QString::fromUtf8(reference).trimmed();
+  if (text.startsWith("cid:", Qt::CaseInsensitive)) return {AddressKey(text), QString()};
+  const QUrl resolved = QUrl(base).resolved(QUrl(text));
+  QUrl withoutFragment = resolved;
+  withoutFragment.setFragment(QString());
+  return {withoutFragment.toString(QUrl::FullyEncoded),
+          resolved.hasFragment() ? resolved.fragment(QUrl::FullyEncoded) : QString()};
+}
+
+}  // namespace
+
+std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive) {
+  if (archive.parts.isEmpty() || !IsHtml(archive.parts.first().contentType)) return std::nullopt;
+  PageArchive page;
+  const MimePart& root = archive.parts.first();
+  page.url = root.contentLocation.isEmpty() ? archive.snapshotLocation : root.contentLocation;
+  page.title = archive.subject;
+  page.markup = root.body;
+  QSet<QString> seen{AddressKey(page.url)};
+  for (qsizetype i = 1; i < archive.parts.size(); ++i) {
+    const MimePart& part = archive.parts[i];
+    // A frame document is referred to by its Content-ID; other parts by their address.
+    const QString address = !part.contentId.isEmpty() && IsHtml(part.contentType)
+                                ? "cid:" + QString::fromUtf8(part.contentId)
+                                : part.contentLocation;
+    if (address.isEmpty() || seen.contains(AddressKey(address))) continue;
+    seen.insert(AddressKey(address));
+    ArchivedResource resource{address, part.contentLocation, part.contentType, part.body};
+    page.resources.append(resource);
+  }
+  return page;
+}
+
+LocalPage LocalizePage(const PageArchive& archive, const QString& filesFolder) {
+  LocalPage page;
+  page.url = archive.url;
+  page.title = archive.title;
+  page.filesFolder = filesFolder;
+
+  ResourceNamer namer;
+  QHash<QString, qsizetype> indexByKey;
+  for (const ArchivedResource& resource : archive.resources) {
+    indexByKey.insert(AddressKey(resource.url), page.resources.size());
+    page.resources.append(
+        {namer.NameFor(resource.url, resource.mimeType), resource.url, resource.mimeType, {}});
+  }
+
+  auto mapperFor = [&](const QString& base, const QString& prefix) {
+    return [&, base, prefix](const QByteArray& reference) -> std::optional<QByteArray> {
+      const auto [key, fragment] = Resolve(base, reference);
+      const auto found = indexByKey.constFind(key);
+      if (found == indexByKey.constEnd()) return std::nullopt;
+      QByteArray local = (prefix + page.resources[*found].fileName).toUtf8();
+      if (!fragment.isEmpty()) local += '#' + fragment.toUtf8();
+      return local;
+    };
+  };
+
+  page.markup = RewriteHtmlReferences(archive.markup, mapperFor(archive.url, filesFolder + "/"));
+  for (qsizetype i = 0; i < archive.resources.size(); ++i) {
+    const ArchivedResource& resource = archive.resources[i];
+    QByteArray bytes = resource.bytes;
+    if (IsHtml(resource.mimeType)) {
+      bytes = RewriteHtmlReferences(bytes, mapperFor(resource.location, QString()));
+    } else if (IsCss(resource.mimeType)) {
+      bytes = RewriteCssReferences(bytes, mapperFor(resource.location, QString()));
+    }
+    page.resources[i].bytes = bytes;
+  }
+  return page;
+}
+
+void RenameFilesFolder(LocalPage& page, const QString& newFilesFolder) {
+  const QByteArray oldPrefix = (page.filesFolder + "/").toUtf8();
+  const QByteArray newPrefix = (newFilesFolder + "/").toUtf8();
+  auto mapper = [&](const QByteArray& reference) -> std::optional<QByteArray> {
+    if (!reference.startsWith(oldPrefix)) return std::nullopt;
+    return newPrefix + reference.mid(oldPrefix.size());
+  };
+  page.markup = RewriteHtmlReferences(page.markup, mapper, {.dropBaseElements = false});
+  page.filesFolder = newFilesFolder;
+}
+
+QString FilesFolderFor(const QString& pageFileName) {
+  return QFileInfo(pageFileName).completeBaseName() + "_files";
+}
+
+bool WriteLocalPage(const LocalPage& page, const QString& folder, const QString& pageFileName,
+                    QString* error) {
+  auto fail = [&](const QString& what) {
+    if (error) *error = what;
+    return false;
+  };
+  auto write = [&](const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+      return fail("cannot write " + path + ": " + file.errorString());
+    return true;
+  };
+  const QDir dir(folder);
+  if (!page.resources.isEmpty()) {
+    if (!dir.mkpath(page.filesFolder)) return fail("cannot create " + dir.filePath(page.filesFolder));
+    const QDir files(dir.filePath(page.filesFolder));
+    for (const LocalResource& resource : page.resources)
+      if (!write(files.filePath(resource.fileName), resource.bytes)) return false;
+  }
+  return write(dir.filePath(pageFileName), page.markup);
+}
+
+}  // namespace qbx::capture

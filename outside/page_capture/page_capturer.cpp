@@ -1,0 +1,147 @@
+#include "outside/page_capture/page_capturer.h"
+
+#include "outside/page_capture/script_runner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace qbx::capture {
+namespace {
+
+// Walks the page's own frames and those of the same origin, switches lazy loading off and
+// answers how many images are still loading.
+const char kLoadLazyScript[] = R"JS(
+(function () {
+  var pending = 0;
+  function visit(win) {
+    var doc;
+    try { doc = win.document; } catch (e) { return; }
+    if (!doc) return;
+    doc.querySelectorAll('img[loading], iframe[loading]').forEach(function (el) {
+      if (el.loading !== 'eager') el.loading = 'eager';
+    });
+    Array.prototype.forEach.call(doc.images, function (img) {
+      if (!img.complete) pending++;
+    });
+    for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
+  }
+  visit(window);
+  return pending;
+})()
+)JS";
+
+constexpr int kPollMs = 100;
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+}  // namespace
+
+bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
+  QPointer<QWebEnginePage> guard(&page);
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    const auto pending = RunScriptAndWait(page, kLoadLazyScript, std::max(1000, timeoutMs));
+    if (guard.isNull() || !pending) return false;
+    if (pending->toInt() == 0) return true;
+    if (clock.elapsed() >= timeoutMs) return false;
+    PumpEvents(kPollMs);
+    if (guard.isNull()) return false;
+  }
+}
+
+std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
+                                       const CaptureOptions& options) {
+  QPointer<QWebEnginePage> guard(&page);
+  // Images that are still loading at the time-out are simply missing from the archive.
+  LoadLazyContent(page, options.loadWaitMs);
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
+    return std::nullopt;
+  }
+
+  QTemporaryDir folder(QDir::tempPath() + "/qbx-capture-XXXXXX");
+  if (!folder.isValid()) {
+    SetError(error, "cannot create a temporary folder: " + folder.errorString());
+    return std::nullopt;
+  }
+  const QString archivePath = folder.filePath("page.mhtml");
+
+  struct State {
+    bool finished = false;
+    bool completed = false;
+    QString reason;
+    QEventLoop loop;
+  } state;
+  QWebEngineProfile* profile = page.profile();
+  const QMetaObject::Connection connection = QObject::connect(
+      profile, &QWebEngineProfile::downloadRequested, &state.loop,
+      [&](QWebEngineDownloadRequest* download) {
+        if (download->savePageFormat() != QWebEngineDownloadRequest::MimeHtmlSaveFormat ||
+            QDir(download->downloadDirectory()).filePath(download->downloadFileName()) !=
+                archivePath)
+          return;
+        auto finish = [&state, download] {
+          if (!download->isFinished()) return;
+          state.finished = true;
+          state.completed = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
+          state.reason = download->interruptReasonString();
+          state.loop.quit();
+        };
+        QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, &state.loop,
+                         finish);
+        download->accept();
+        finish();
+      });
+  page.save(archivePath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+  if (!state.finished) {
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &state.loop, &QEventLoop::quit);
+    QObject::connect(&page, &QObject::destroyed, &state.loop, &QEventLoop::quit);
+    timeout.start(options.saveWaitMs);
+    state.loop.exec();
+  }
+  QObject::disconnect(connection);
+  if (!state.finished) {
+    SetError(error, "the browser engine did not write the page in time");
+    return std::nullopt;
+  }
+  if (!state.completed) {
+    SetError(error, "the browser engine could not write the page: " + state.reason);
+    return std::nullopt;
+  }
+
+  QFile file(archivePath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    SetError(error, "cannot read the saved page: " + file.errorString());
+    return std::nullopt;
+  }
+  const auto mime = ParseMimeArchive(file.readAll());
+  if (!mime) {
+    SetError(error, "the saved page is not a multipart archive");
+    return std::nullopt;
+  }
+  auto archive = PageArchiveFromMime(*mime);
+  if (!archive) {
+    SetError(error, "the saved page has no HTML document");
+    return std::nullopt;
+  }
+  if (!guard.isNull()) {
+    archive->title = page.title();
+    if (archive->url.isEmpty()) archive->url = page.url().toString();
+  }
+  return archive;
+}
+
+}  // namespace qbx::capture

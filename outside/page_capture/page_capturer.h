@@ -1,0 +1,29 @@
+// Captures a page loaded in the browser engine: makes lazy images and frames load, waits for
+// the images of every reachable frame, then has the engine serialize the page into its single-file
+// archive format and reads that back as a PageArchive. Synchronous for the caller (a local event
+// loop runs meanwhile).
+#pragma once
+
+#include "outside/page_capture/page_archive.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWebEnginePage;
+
+namespace qbx::capture {
+
+struct CaptureOptions {
+  int loadWaitMs = 15000;   // longest wait for lazy images and frames to finish loading
+  int saveWaitMs = 60000;   // longest wait for the engine to write the archive
+};
+
+std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error = nullptr,
+                                       const CaptureOptions& options = {});
+
+// Only the first step: marks lazy images and frames of every reachable frame for loading at once
+// and waits until the images are complete. False when they were still loading at the time-out.
+bool LoadLazyContent(QWebEnginePage& page, int timeoutMs);
+
+}  // namespace qbx::capture

@@ -1,0 +1,97 @@
+#include "tests/outside/page_capture/fixture_site.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTcpSocket>
+
+namespace qbx::capture::test {
+
+FixtureServer::FixtureServer(QHash<QString, SiteFile> files) : files_(std::move(files)) {
+  QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  });
+}
+
+bool FixtureServer::Start() { return server_.listen(QHostAddress::LocalHost, 0); }
+
+void FixtureServer::Stop() { server_.close(); }
+
+QString FixtureServer::Url(const QString& path) const {
+  return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+}
+
+void FixtureServer::Answer(QTcpSocket* socket) {
+  QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+  socket->setProperty("request", request);
+  if (!request.contains("\r\n\r\n")) return;
+  const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+  QString path = words.size() > 1 ? QString::fromUtf8(words[1]) : QString();
+  requests_.append(path);
+  const qsizetype query = path.indexOf('?');
+  if (query >= 0) path = path.left(query);
+  QByteArray response;
+  const auto found = files_.constFind(path);
+  if (found == files_.constEnd()) {
+    response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  } else {
+    response = "HTTP/1.1 200 OK\r\nContent-Type: " + found->contentType +
+               "\r\nContent-Length: " + QByteArray::number(found->body.size()) +
+               "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + found->body;
+  }
+  socket->write(response);
+  socket->disconnectFromHost();
+}
+
+QByteArray SolidPng(Qt::GlobalColor colour) {
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QHash<QString, SiteFile> FixtureSite() {
+  const QByteArray html = "text/html; charset=utf-8";
+  const QByteArray css = "text/css";
+  const QByteArray png = "image/png";
+  return {
+      {"/index.html",
+       {html, R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Fixture page</title>
+<link rel="stylesheet" href="style.css">
+<script>
+alert('hello');
+var answer = confirm('sure?');
+document.title += answer ? ' yes' : ' no';
+window.open('popup.html');
+</script>
+</head><body>
+<p>Caf&eacute; text</p>
+<img id="main" src="img/red.png?size=20&amp;v=2">
+<div class="box">box</div>
+<iframe id="one" src="frame1.html"></iframe>
+<iframe id="two" src="sub/frame2.html"></iframe>
+<div style="height:8000px"></div>
+<img id="lazy" loading="lazy" src="img/lazy.png">
+</body></html>
+)"}},
+      {"/style.css", {css, "@import url(\"extra.css\");\nbody { background-image: url(\"img/bg.png\"); }\n"}},
+      {"/extra.css", {css, ".box { background: url(img/box.png); width: 40px; height: 40px; }\n"}},
+      {"/frame1.html", {html, "<html><body><img src=\"img/f1.png\"></body></html>"}},
+      {"/sub/frame2.html", {html, "<html><body><img src=\"../img/f2.png\"></body></html>"}},
+      {"/popup.html", {html, "<html><body>popup</body></html>"}},
+      {"/img/red.png", {png, SolidPng(Qt::red)}},
+      {"/img/bg.png", {png, SolidPng(Qt::green)}},
+      {"/img/box.png", {png, SolidPng(Qt::blue)}},
+      {"/img/f1.png", {png, SolidPng(Qt::yellow)}},
+      {"/img/f2.png", {png, SolidPng(Qt::cyan)}},
+      {"/img/lazy.png", {png, SolidPng(Qt::magenta)}},
+  };
+}
+
+}  // namespace qbx::capture::test
