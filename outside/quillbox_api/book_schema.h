@@ -1,0 +1,26 @@
+// The layout of a book file and the checks that tell a book from any other file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+
+namespace book {
+
+// "QBXB" in the SQLite header's application id, and the schema version in user_version.
+inline constexpr std::uint32_t kApplicationId = 0x51425842;
+inline constexpr int kSchemaVersion = 1;
+
+enum class FileState { kMissing, kBook, kNotABook };
+
+// Looks at the file's first bytes and size only (never opens it for writing): an SQLite file with
+// our application id whose pages are all there.
+FileState InspectFile(const std::string& path);
+
+// Creates the tables of an empty book, the recycle bin among them, in the open database.
+bool CreateSchema(sqlite3* db);
+// True when the open database carries our schema marker and version.
+bool HasBookSchema(sqlite3* db);
+
+}  // namespace book
