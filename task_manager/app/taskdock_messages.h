@@ -1,0 +1,29 @@
+// Taskdock's window text, private messages and commands.
+#pragma once
+
+#include "platform/win_types.h"
+
+inline constexpr char kTaskdockWindowText[] = "QuillboxExpress_Taskdock_Window";
+inline constexpr char kDropWindowClass[] = "QuillboxExpress_DropWindow";
+inline constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
+
+constexpr UINT kMessageTrayCallback = 2025;
+constexpr UINT kMessageTaskListChanged = 2125;
+constexpr UINT kMessageAddTasksFromFile = 2126;
+constexpr UINT kMessageReloadQuickSave = 2127;
+
+constexpr WPARAM kRunnerTimerId = 1;
+constexpr int kRunnerTimerPeriodMs = 1000;
+
+// Commands of the tray menu 1009.
+constexpr UINT kCommandOpenMainApplication = 32771;
+constexpr UINT kCommandAddBatchTasks = 32772;
+constexpr UINT kCommandToggleDropWindow = 32773;
+constexpr UINT kCommandAddTask = 32775;
+constexpr UINT kCommandStartStopTasks = 32776;
+constexpr UINT kCommandSaveTasks = 32778;
+constexpr UINT kCommandLoadTasks = 32779;
+constexpr UINT kCommandOptions = 32780;
+constexpr UINT kCommandEditTasks = 32790;
+constexpr UINT kCommandExit = 32796;
+constexpr UINT kCommandHelp = 57670;
