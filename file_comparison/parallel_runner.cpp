@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,34 +25,42 @@ ParallelRunner::ParallelRunner(std::size_t count) : count_(count) {
 
 void ParallelRunner::Run(const std::function<void(std::size_t, std::size_t)>& work,
                          const std::function<void()>& on_tick) const {
-  if (workers_ <= 1) {
-    for (std::size_t item = 0; item < count_; ++item) {
-      work(0, item);
-      on_tick();
-    }
-    if (count_ == 0) on_tick();
-    return;
-  }
-
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
-  std::condition_variable all_done;
+  std::condition_variable worker_done;
   std::size_t finished_workers = 0;
 
   std::vector<std::thread> threads;
-  threads.reserve(workers_);
-  for (std::size_t worker = 0; worker < workers_; ++worker) {
-    threads.emplace_back([&, worker] {
-      for (std::size_t item = next.fetch_add(1); item < count_; item = next.fetch_add(1))
-        work(worker, item);
-      std::lock_guard lock(mutex);
-      if (++finished_workers == workers_) all_done.notify_one();
-    });
+  if (workers_ > 1) {
+    threads.reserve(workers_);
+    for (std::size_t worker = 0; worker < workers_; ++worker) {
+      try {
+        threads.emplace_back([&, worker] {
+          for (std::size_t item = next.fetch_add(1); item < count_; item = next.fetch_add(1))
+            work(worker, item);
+          std::lock_guard lock(mutex);
+          ++finished_workers;
+          worker_done.notify_one();
+        });
+      } catch (const std::system_error&) {
+        break;  // fewer threads than wanted: those started share all the items
+      }
+    }
   }
 
+  if (threads.empty()) {
+    for (std::size_t item = next.fetch_add(1); item < count_; item = next.fetch_add(1)) {
+      work(0, item);
+      on_tick();
+    }
+    on_tick();
+    return;
+  }
+
+  const std::size_t started = threads.size();
   std::unique_lock lock(mutex);
-  while (finished_workers < workers_) {
-    all_done.wait_for(lock, kTick, [&] { return finished_workers == workers_; });
+  while (finished_workers < started) {
+    worker_done.wait_for(lock, kTick, [&] { return finished_workers == started; });
     lock.unlock();
     on_tick();
     lock.lock();
