@@ -73,6 +73,27 @@ TEST_F(ComparePathTest, ThreeEqualFilesAndOneOther) {
   EXPECT_EQ(Chains(pairs), (std::vector<std::set<std::string>>{{a, b, c}}));
 }
 
+// Depth first: a folder's whole sub-tree is asked about right after the folder itself, before the
+// listing of its parent goes on, and each folder's own "." and ".." are asked too.
+TEST_F(ComparePathTest, WalkEntersEachFolderBeforeGoingOn) {
+  for (const char* name : {"top1", "a/a1", "a/a2", "a/deep/d1", "b/b1", "b/empty/.keep", "top2"})
+    folder.Write(name, name);
+  ASSERT_EQ(Run(folder.root()), 1);
+
+  const std::vector<std::string> asked = sink.IncludeQuestions();
+  EXPECT_EQ(asked.size(), 2u + 2u * 4u + 11u);  // dots of the root and of four folders; 11 entries
+  for (const char* sub : {"a", "a/deep", "b", "b/empty"}) {
+    const std::string path = folder.Path(sub);
+    const auto at = std::find(asked.begin(), asked.end(), path);
+    ASSERT_NE(at, asked.end()) << sub;
+    auto inside = [&](const std::string& p) { return p.rfind(path + "/", 0) == 0; };
+    const auto block_end = std::find_if_not(at + 1, asked.end(), inside);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), inside), block_end - (at + 1)) << sub;
+    EXPECT_NE(std::find(at + 1, block_end, path + "/."), block_end) << sub;
+    EXPECT_NE(std::find(at + 1, block_end, path + "/.."), block_end) << sub;
+  }
+}
+
 TEST_F(ComparePathTest, GroupsAreReportedAsChainsOfNeighbours) {
   const std::string big(10000, 'g');
   std::string big_other = big;
