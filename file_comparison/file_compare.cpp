@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace twinfile {
 namespace {
@@ -32,8 +32,8 @@ int CompareFiles(const char* lhs, const char* rhs) {
   UniqueFd rhs_file = OpenForReading(rhs);
   if (!lhs_file || !rhs_file) return -1;
 
-  static thread_local std::array<unsigned char, kBlock> lhs_block;
-  static thread_local std::array<unsigned char, kBlock> rhs_block;
+  std::vector<unsigned char> lhs_block(kBlock);
+  std::vector<unsigned char> rhs_block(kBlock);
   std::uint64_t left = lhs_size;
   while (left > 0) {
     const std::size_t want = left < kBlock ? static_cast<std::size_t>(left) : kBlock;
