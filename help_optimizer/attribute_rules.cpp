@@ -1,0 +1,79 @@
+#include "help_optimizer/attribute_rules.h"
+
+#include "help_optimizer/code_pages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace helpslim {
+namespace {
+
+constexpr std::size_t kLongestTag = 16384;
+
+// The attribute's value resolved to its absolute form; nullopt when the tag is too long, lacks
+// the attribute, or the value has no absolute form.
+std::optional<std::string> ResolvedAttribute(const char* tag, const char* attribute,
+                                             const PageContext& page) {
+  const TagsiftFunctions& f = *page.functions;
+  if (std::strlen(tag) >= kLongestTag || f.GetValue == nullptr) return std::nullopt;
+  char value[TAGSIFT_BUFFER_SIZE] = {};
+  if (f.GetValue(tag, attribute, value) == 0) return std::nullopt;
+  value[TAGSIFT_BUFFER_SIZE - 1] = '\0';
+  // A value that does not convert keeps its bytes.
+  std::string converted = FromPageCodePage(value, page.pageCodePage).value_or(value);
+  if (converted.size() >= TAGSIFT_BUFFER_SIZE) return std::nullopt;
+  if (f.BuildAbsURL == nullptr) return std::nullopt;
+  char address[TAGSIFT_BUFFER_SIZE] = {};
+  f.BuildAbsURL(converted.c_str(), page.baseAddress.c_str(), address);
+  address[TAGSIFT_BUFFER_SIZE - 1] = '\0';
+  if (address[0] == '\0') return std::nullopt;
+  return std::string(address);
+}
+
+// The tag with the attribute set to `value`, written in the page's own code page. The buffer
+// is sized for the longest result SetValue can make (every character escaped).
+std::string WithValue(const char* tag, const char* attribute, const std::string& value,
+                      const PageContext& page) {
+  if (page.functions->SetValue == nullptr) return tag;
+  const std::string inPage = ToPageCodePage(value, page.pageCodePage).value_or(value);
+  std::string buffer(tag);
+  buffer.resize(buffer.size() + 6 * inPage.size() + std::strlen(attribute) + 16, '\0');
+  if (page.functions->SetValue(buffer.data(), attribute, inPage.c_str(), buffer.size()) == 0) {
+    return tag;
+  }
+  buffer.resize(std::strlen(buffer.c_str()));
+  return buffer;
+}
+
+}  // namespace
+
+bool IsPagePartKind(int kind) {
+  static constexpr int kKinds[] = {TAGSIFT_IMG,   TAGSIFT_SCRIPT, TAGSIFT_FRAME,  TAGSIFT_IFRAME,
+                                   TAGSIFT_EMBED, TAGSIFT_INPUT,  TAGSIFT_SOURCE, TAGSIFT_MEDIA};
+  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+std::string ApplySourceRule(const char* tag, int kind, const PageContext& page,
+                            const DuplicateGroups& groups) {
+  if (!IsPagePartKind(kind)) return tag;
+  const std::optional<std::string> address = ResolvedAttribute(tag, "SRC", page);
+  if (!address) return tag;
+  const std::optional<std::string> representative = groups.RepresentativeOf(*address);
+  if (!representative) return tag;
+  return WithValue(tag, "SRC", *representative, page);
+}
+
+std::string ApplyLinkRule(const char* tag, int kind, const PageContext& page,
+                          const AddressIndex& index, std::size_t rootLength) {
+  if (kind != kLinkTagKind) return tag;
+  const std::optional<std::string> address = ResolvedAttribute(tag, "HREF", page);
+  if (!address) return tag;
+  const LinkRecord* record = index.Find(*address);
+  if (record == nullptr || record->file.size() <= rootLength) return tag;
+  std::string relative = record->file.substr(rootLength);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return WithValue(tag, "HREF", relative, page);
+}
+
+}  // namespace helpslim

@@ -1,0 +1,34 @@
+// Rewriting one page through the parser: every piece of text is copied, every tag goes through
+// the caller's rule, and the result replaces the page file.
+#pragma once
+
+#include "help_optimizer/tagsift_binding.h"
+
+#include <functional>
+#include <string>
+
+namespace helpslim {
+
+struct PageContext final {
+  const TagsiftFunctions* functions = nullptr;
+  std::string baseAddress;
+  std::string rootAddress;
+  unsigned pageCodePage = 0;  // 0 when the page declares no charset, or one not in the table
+};
+
+// Returns the tag text to write in place of `tag`.
+using TagRule = std::function<std::string(const char* tag, int kind, const PageContext& page)>;
+
+enum class RewriteResult {
+  Written,    // the page file now holds the rewritten page
+  Unchanged,  // parsed, and the rewritten page equals the file: nothing written
+  LeftAlone,  // empty, unreadable, holding a zero byte, no parser, a parser failure, or a
+              // failed write: the file keeps its bytes
+};
+
+// `baseSource` is what the page's base address is taken from (its path or its web address);
+// `fillRoot` also asks the parser for the root address.
+RewriteResult RewritePage(const std::string& path, const std::string& baseSource, bool fillRoot,
+                          const TagsiftFunctions& functions, const TagRule& rule);
+
+}  // namespace helpslim
