@@ -65,14 +65,18 @@ class Planner final {
           const std::size_t i = items[item];
           WalkEntry& entry = entries_[i];
           if (!size_is_shared[item]) {
-            Finish(i, algorithm_.available() && static_cast<bool>(OpenForReading(entry.path.c_str())));
+            const bool opens = static_cast<bool>(OpenForReading(entry.path.c_str()));
+            Finish(i, algorithm_.available() && opens);
             return;
           }
-          if (!hashers[worker]) hashers[worker] = std::make_unique<FileHasher>(algorithm_);
-          if (!hashers[worker]->HashHead(entry.path.c_str(), sizes_[i], entry.digest)) {
+          try {
+            if (!HasherOf(hashers, worker).HashHead(entry.path.c_str(), sizes_[i], entry.digest)) {
+              Finish(i, false);
+            } else if (sizes_[i] <= kHeadBytes) {
+              Finish(i, true);
+            }
+          } catch (...) {  // out of memory for a hasher or its buffer
             Finish(i, false);
-          } else if (sizes_[i] <= kHeadBytes) {
-            Finish(i, true);
           }
         },
         [&] { ReportFinalPrefix(); });
@@ -111,11 +115,20 @@ class Planner final {
     runner.Run(
         [&](std::size_t worker, std::size_t item) {
           const std::size_t i = items[item];
-          if (!hashers[worker]) hashers[worker] = std::make_unique<FileHasher>(algorithm_);
-          Finish(i, hashers[worker]->HashWhole(entries_[i].path.c_str(), sizes_[i],
-                                               entries_[i].digest));
+          try {
+            Finish(i, HasherOf(hashers, worker).HashWhole(entries_[i].path.c_str(), sizes_[i],
+                                                          entries_[i].digest));
+          } catch (...) {  // out of memory for a hasher or its buffer
+            Finish(i, false);
+          }
         },
         [&] { ReportFinalPrefix(); });
+  }
+
+  // Each worker makes its hasher on first use: a stage with nothing to hash makes none.
+  FileHasher& HasherOf(std::vector<std::unique_ptr<FileHasher>>& hashers, std::size_t worker) {
+    if (!hashers[worker]) hashers[worker] = std::make_unique<FileHasher>(algorithm_);
+    return *hashers[worker];
   }
 
   bool IsFinal(std::size_t i) const { return final_[i].load(std::memory_order_acquire); }
