@@ -63,6 +63,30 @@ std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive) {
   return page;
 }
 
+void NameFramesByAddress(PageArchive& archive) {
+  QHash<QString, int> locationUse;
+  for (const ArchivedResource& resource : archive.resources) ++locationUse[AddressKey(resource.location)];
+  QHash<QString, QString> addressOf;  // cid name -> address
+  for (ArchivedResource& resource : archive.resources) {
+    const QString scheme = QUrl(resource.location).scheme();
+    if (!resource.url.startsWith("cid:") || locationUse[AddressKey(resource.location)] != 1 ||
+        !(scheme == "http" || scheme == "https" || scheme == "file"))
+      continue;
+    addressOf.insert(resource.url, resource.location);
+    resource.url = resource.location;
+  }
+  if (addressOf.isEmpty()) return;
+  auto mapper = [&](const QByteArray& reference) -> std::optional<QByteArray> {
+    const auto found = addressOf.constFind(QString::fromUtf8(reference));
+    if (found == addressOf.constEnd()) return std::nullopt;
+    return found->toUtf8();
+  };
+  const HtmlRewriteOptions keepBase{.dropBaseElements = false};
+  archive.markup = RewriteHtmlReferences(archive.markup, mapper, keepBase);
+  for (ArchivedResource& resource : archive.resources)
+    if (IsHtml(resource.mimeType)) resource.bytes = RewriteHtmlReferences(resource.bytes, mapper, keepBase);
+}
+
 LocalPage LocalizePage(const PageArchive& archive, const QString& filesFolder) {
   LocalPage page;
   page.url = archive.url;

@@ -48,6 +48,11 @@ struct LocalPage {
 // address that occurs twice). None when the archive holds no HTML root.
 std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive);
 
+// Lists each frame document under the address it was loaded from instead of its "cid:" name, and
+// points the markup at that address, where the address is unique and a web or file address
+// (frames of "about:blank" or inline source keep their cid: names).
+void NameFramesByAddress(PageArchive& archive);
+
 // Rewrites the page and its resources to local names. References to anything the archive does not
 // hold keep their absolute address (links, images that never loaded).
 LocalPage LocalizePage(const PageArchive& archive, const QString& filesFolder);

@@ -240,3 +240,27 @@ TEST(ArchiveFromMime, KeepsTheFirstOfRepeatedAddressesAndNamesFramesByContentId)
 
 }  // namespace
 }  // namespace qbx::capture
+
+namespace qbx::capture {
+namespace {
+
+TEST(ArchiveFrames, AreNamedByTheirAddressOnlyWhereItIsUniqueAndWeb) {
+  PageArchive archive;
+  archive.url = "http://h/p.html";
+  archive.markup = "<iframe src=\"cid:a\"></iframe><iframe src=\"cid:b\"></iframe>"
+                   "<iframe src=\"cid:c\"></iframe><iframe src=\"cid:d\"></iframe>";
+  archive.resources = {{"cid:a", "http://h/one.html", "text/html", "<iframe src=\"cid:d\"></iframe>"},
+                       {"cid:b", "http://h/twice.html", "text/html", "b"},
+                       {"cid:c", "http://h/twice.html", "text/html", "c"},
+                       {"cid:d", "about:blank", "text/html", "d"}};
+  NameFramesByAddress(archive);
+  EXPECT_EQ(archive.markup,
+            "<iframe src=\"http://h/one.html\"></iframe><iframe src=\"cid:b\"></iframe>"
+            "<iframe src=\"cid:c\"></iframe><iframe src=\"cid:d\"></iframe>");
+  EXPECT_EQ(archive.resources[0].url, "http://h/one.html");
+  EXPECT_EQ(archive.resources[1].url, "cid:b");
+  EXPECT_EQ(archive.resources[3].url, "cid:d");
+}
+
+}  // namespace
+}  // namespace qbx::capture

@@ -1,0 +1,60 @@
+#include "platform/html/live/live_bridge.h"
+
+#include "outside/page_capture/script_runner.h"
+
+namespace qbx::live {
+
+QString ScriptString(const QString& text) {
+  QString out = "\"";
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '<': out += "\\u003c"; break;
+      case 0x2028: out += "\\u2028"; break;
+      case 0x2029: out += "\\u2029"; break;
+      default:
+        if (c.unicode() < 0x20)
+          out += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+        else
+          out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::optional<QVariant> RunInFrame(const LiveTarget& target, const QString& body) {
+  if (target.page.isNull()) return std::nullopt;
+  QString reach = "var w = window;";
+  for (int index : target.framePath)
+    reach += QString("if (!w || w.frames.length <= %1) return null; w = w.frames[%1];").arg(index);
+  const QString script =
+      "(function () {" + reach +
+      "var d; try { d = w.document; } catch (e) { return null; }"
+      "if (!d) return null;"
+      "var R = w.__qbxLiveElements || (w.__qbxLiveElements = []);"
+      "function el(n) { return R[n]; }"
+      "function reg(e) { var k = R.indexOf(e); if (k < 0) { k = R.length; R.push(e); } return k; }"
+      "try {" + body + "} catch (e) { return null; }"
+      "})()";
+  auto value = capture::RunScriptAndWait(*target.page, script, target.timeoutMs);
+  if (!value || !value->isValid() || value->isNull()) return std::nullopt;
+  return value;
+}
+
+BSTR NewBstr(const QString& text) {
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()),
+                           static_cast<UINT>(text.size()));
+}
+
+HRESULT TextResult(BSTR* out, const std::optional<QVariant>& value) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!value) return E_FAIL;
+  *out = NewBstr(value->toString());
+  return S_OK;
+}
+
+}  // namespace qbx::live

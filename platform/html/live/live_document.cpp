@@ -1,0 +1,337 @@
+#include "platform/html/live/live_document.h"
+
+#include "outside/page_capture/page_capturer.h"
+#include "platform/html/live/live_bridge.h"
+#include "platform/html/live/live_elements.h"
+#include "platform/html/snapshot_object.h"
+
+
+#include <optional>
+
+namespace qbx::live {
+namespace {
+
+// The selection is read once, when it is asked for, and kept with its range.
+class LiveTextRange final : public IHTMLTxtRange {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  LiveTextRange(QString html, QString text) : html_(std::move(html)), text_(std::move(text)) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLTxtRange) {
+      *object = static_cast<IHTMLTxtRange*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT get_htmlText(BSTR* value) override { return TextResult(value, QVariant(html_)); }
+  HRESULT get_text(BSTR* value) override { return TextResult(value, QVariant(text_)); }
+
+ private:
+  ~LiveTextRange() = default;
+  QString html_;
+  QString text_;
+};
+
+class LiveSelection final : public IHTMLSelectionObject {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  LiveSelection(QString html, QString text) : html_(std::move(html)), text_(std::move(text)) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLSelectionObject) {
+      *object = static_cast<IHTMLSelectionObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT createRange(IDispatch** range) override {
+    if (!range) return E_POINTER;
+    *range = new LiveTextRange(html_, text_);
+    return S_OK;
+  }
+  HRESULT get_type(BSTR* value) override {
+    return TextResult(value, QVariant(QString(text_.isEmpty() && html_.isEmpty() ? "None" : "Text")));
+  }
+
+ private:
+  ~LiveSelection() = default;
+  QString html_;
+  QString text_;
+};
+
+const char kSelectionScript[] =
+    "var s = w.getSelection();"
+    "if (!s || s.rangeCount === 0 || s.isCollapsed) return ['', ''];"
+    "var box = d.createElement('div');"
+    "for (var i = 0; i < s.rangeCount; i++) box.appendChild(s.getRangeAt(i).cloneContents());"
+    "return [box.innerHTML, s.toString()];";
+
+// The whole page's markup as the document holds it now, with its doctype.
+const char kMarkupScript[] =
+    "var t = d.doctype, head = '';"
+    "if (t) head = '<!DOCTYPE ' + t.name + (t.publicId ? ' PUBLIC \"' + t.publicId + '\"' : '')"
+    "  + (t.systemId ? ' \"' + t.systemId + '\"' : '') + '>\\n';"
+    "return head + (d.documentElement ? d.documentElement.outerHTML : '');";
+
+class LiveDocument;
+
+class LiveWindow final : public IHTMLWindow2, public IHTMLWindow3 {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  explicit LiveWindow(LiveTarget target) : target_(std::move(target)) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLFramesCollection2 ||
+        riid == IID_IHTMLWindow2) {
+      *object = static_cast<IHTMLWindow2*>(this);
+    } else if (riid == IID_IHTMLWindow3) {
+      *object = static_cast<IHTMLWindow3*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  HRESULT item(VARIANT* index, VARIANT* result) override;
+  HRESULT get_length(LONG* length) override {
+    if (!length) return E_POINTER;
+    *length = 0;
+    const auto answer = RunInFrame(target_, "return w.frames.length;");
+    if (!answer) return E_FAIL;
+    *length = answer->toInt();
+    return S_OK;
+  }
+  HRESULT get_frames(IHTMLFramesCollection2** frames) override {
+    if (!frames) return E_POINTER;
+    AddRef();
+    *frames = static_cast<IHTMLWindow2*>(this);
+    return S_OK;
+  }
+  HRESULT get_document(IHTMLDocument2** document) override;
+  HRESULT get_screenLeft(LONG* value) override { return Number("w.screenX", value); }
+  HRESULT get_screenTop(LONG* value) override { return Number("w.screenY", value); }
+
+ private:
+  ~LiveWindow() = default;
+  HRESULT Number(const char* expression, LONG* value) {
+    if (!value) return E_POINTER;
+    *value = 0;
+    const auto answer = RunInFrame(target_, QString("return %1;").arg(expression));
+    if (!answer) return E_FAIL;
+    *value = answer->toInt();
+    return S_OK;
+  }
+  LiveTarget target_;
+};
+
+class LiveDocument final : public IHTMLDocument2, public IPageContent {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  explicit LiveDocument(LiveTarget target) : target_(std::move(target)) {}
+  ~LiveDocument() { VariantClear(&onselectstart_); }
+
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument2) {
+      *object = static_cast<IHTMLDocument2*>(this);
+    } else if (riid == IID_IPageContent && target_.framePath.empty()) {
+      // Only the page as a whole can be captured; its frames are part of it.
+      *object = static_cast<IPageContent*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+
+  HRESULT get_all(IHTMLElementCollection** all) override {
+    if (!all) return E_POINTER;
+    *all = nullptr;
+    const auto answer = RunInFrame(target_, HandlesOf("d.getElementsByTagName('*')"));
+    if (!answer) return E_FAIL;
+    *all = new LiveCollection(target_, ReadHandles(*answer));
+    return S_OK;
+  }
+  HRESULT get_body(IHTMLElement** body) override {
+    if (!body) return E_POINTER;
+    *body = nullptr;
+    const auto answer = RunInFrame(target_, "return d.body ? [[reg(d.body), d.body.tagName.toUpperCase()]] : [];");
+    if (!answer) return E_FAIL;
+    const auto handles = ReadHandles(*answer);
+    if (handles.empty()) return S_FALSE;
+    *body = new LiveElement(target_, handles.front());
+    return S_OK;
+  }
+  HRESULT get_title(BSTR* value) override { return TextResult(value, RunInFrame(target_, "return d.title;")); }
+  HRESULT get_URL(BSTR* value) override { return TextResult(value, RunInFrame(target_, "return d.URL;")); }
+  HRESULT get_charset(BSTR* value) override {
+    return TextResult(value, RunInFrame(target_, "return d.characterSet;"));
+  }
+  HRESULT get_selection(IHTMLSelectionObject** selection) override {
+    if (!selection) return E_POINTER;
+    *selection = nullptr;
+    const auto answer = RunInFrame(target_, kSelectionScript);
+    if (!answer) return E_FAIL;
+    const QVariantList parts = answer->toList();
+    if (parts.size() != 2) return E_FAIL;
+    *selection = new LiveSelection(parts[0].toString(), parts[1].toString());
+    return S_OK;
+  }
+  HRESULT get_frames(IHTMLFramesCollection2** frames) override {
+    if (!frames) return E_POINTER;
+    *frames = nullptr;
+    if (!RunInFrame(target_, "return true;")) return E_FAIL;
+    *frames = static_cast<IHTMLWindow2*>(new LiveWindow(target_));
+    return S_OK;
+  }
+  HRESULT get_parentWindow(IHTMLWindow2** window) override {
+    if (!window) return E_POINTER;
+    *window = nullptr;
+    if (!RunInFrame(target_, "return true;")) return E_FAIL;
+    *window = new LiveWindow(target_);
+    return S_OK;
+  }
+  // The handler is kept for whoever reads it back; the page itself is not told (no script can
+  // call back into the caller's object).
+  HRESULT put_onselectstart(VARIANT handler) override {
+    VariantClear(&onselectstart_);
+    onselectstart_ = handler;
+    if (handler.vt == VT_DISPATCH && handler.pdispVal) handler.pdispVal->AddRef();
+    else if (handler.vt == VT_UNKNOWN && handler.punkVal) handler.punkVal->AddRef();
+    else if (handler.vt == VT_BSTR) onselectstart_.bstrVal = SysAllocString(handler.bstrVal);
+    return S_OK;
+  }
+  HRESULT get_onselectstart(VARIANT* handler) override {
+    if (!handler) return E_POINTER;
+    *handler = onselectstart_;
+    if (handler->vt == VT_DISPATCH && handler->pdispVal) handler->pdispVal->AddRef();
+    else if (handler->vt == VT_UNKNOWN && handler->punkVal) handler->punkVal->AddRef();
+    else if (handler->vt == VT_BSTR) handler->bstrVal = SysAllocString(onselectstart_.bstrVal);
+    return S_OK;
+  }
+
+  HRESULT GetDocumentMarkup(std::string* markup) override {
+    if (!markup) return E_POINTER;
+    if (!EnsureCaptured()) return E_FAIL;
+    *markup = captured_->markup.toStdString();
+    return S_OK;
+  }
+  HRESULT GetResources(std::vector<PageResource>* resources) override {
+    if (!resources) return E_POINTER;
+    if (!EnsureCaptured()) return E_FAIL;
+    resources->clear();
+    for (const capture::ArchivedResource& resource : captured_->resources)
+      resources->push_back(
+          {resource.url.toStdString(), resource.mimeType.toStdString(), resource.bytes.toStdString()});
+    return S_OK;
+  }
+
+ private:
+  // One capture per document object; frame documents are listed under the address they were
+  // loaded from (where the address is unique), so that a reader that also walks the frames finds
+  // each of them once.
+  bool EnsureCaptured() {
+    if (captured_) return true;
+    if (target_.page.isNull()) return false;
+    auto archive = capture::CapturePage(*target_.page);
+    if (!archive) return false;
+    capture::NameFramesByAddress(*archive);
+    captured_ = std::move(archive);
+    return true;
+  }
+
+  LiveTarget target_;
+  VARIANT onselectstart_;
+  std::optional<capture::PageArchive> captured_;
+};
+
+HRESULT LiveWindow::item(VARIANT* index, VARIANT* result) {
+  if (!index || !result) return E_POINTER;
+  VariantInit(result);
+  int at = -1;
+  if (index->vt == VT_I4) {
+    at = index->lVal;
+  } else if (index->vt == VT_BSTR) {
+    const auto answer = RunInFrame(
+        target_, QString("var want = %1;"
+                         "for (var i = 0; i < w.frames.length; i++) {"
+                         "  var f = w.frames[i].frameElement;"
+                         "  try { if (f && (f.name === want || f.id === want)) return i; } catch (e) {} }"
+                         "return -1;")
+                     .arg(ScriptString(QString::fromUtf16(index->bstrVal ? index->bstrVal : u""))));
+    at = answer ? answer->toInt() : -1;
+  }
+  LONG length = 0;
+  if (at < 0 || FAILED(get_length(&length)) || at >= length) return E_INVALIDARG;
+  LiveTarget frame = target_;
+  frame.framePath.push_back(at);
+  result->vt = VT_DISPATCH;
+  result->pdispVal = static_cast<IHTMLWindow2*>(new LiveWindow(frame));
+  return S_OK;
+}
+
+HRESULT LiveWindow::get_document(IHTMLDocument2** document) {
+  if (!document) return E_POINTER;
+  *document = nullptr;
+  // A frame of another origin cannot be reached by script.
+  if (!RunInFrame(target_, "return true;")) return E_FAIL;
+  *document = new LiveDocument(target_);
+  return S_OK;
+}
+
+DocumentSnapshot SnapshotOfFrame(const LiveTarget& target, int depth) {
+  DocumentSnapshot snapshot;
+  const auto answer = RunInFrame(
+      target, QString("var sel = (function () {") + kSelectionScript + "})();"
+              "var markup = (function () {" + kMarkupScript + "})();"
+              "return [d.URL, d.title, d.characterSet, markup, sel[0], sel[1], w.frames.length];");
+  if (!answer) return snapshot;
+  const QVariantList fields = answer->toList();
+  if (fields.size() != 7) return snapshot;
+  snapshot.url = fields[0].toString().toStdString();
+  snapshot.title = fields[1].toString().toStdString();
+  snapshot.charset = fields[2].toString().toStdString();
+  snapshot.markup = fields[3].toString().toStdString();
+  snapshot.selectionHtml = fields[4].toString().toStdString();
+  snapshot.selectionText = fields[5].toString().toStdString();
+  if (depth >= 8) return snapshot;
+  for (int i = 0; i < fields[6].toInt(); ++i) {
+    LiveTarget frame = target;
+    frame.framePath.push_back(i);
+    DocumentSnapshot child = SnapshotOfFrame(frame, depth + 1);
+    if (!child.url.empty()) snapshot.frames.push_back(std::move(child));
+  }
+  return snapshot;
+}
+
+}  // namespace
+}  // namespace qbx::live
+
+IHTMLDocument2* CreateLiveDocument(QWebEnginePage* page) {
+  return new qbx::live::LiveDocument({page, {}, 10000});
+}
+
+DocumentSnapshot SnapshotFromLivePage(QWebEnginePage* page, bool withResources) {
+  const qbx::live::LiveTarget target{page, {}, 10000};
+  DocumentSnapshot snapshot = qbx::live::SnapshotOfFrame(target, 0);
+  if (withResources && page) {
+    if (auto archive = qbx::capture::CapturePage(*page)) {
+      qbx::capture::NameFramesByAddress(*archive);
+      for (const auto& resource : archive->resources)
+        snapshot.resources.push_back({resource.url.toStdString(), resource.mimeType.toStdString(),
+                                      resource.bytes.toStdString()});
+    }
+  }
+  return snapshot;
+}

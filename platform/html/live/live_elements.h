@@ -1,0 +1,105 @@
+// Elements of a live page, their inline styles, and collections of them. An element object holds
+// the number under which its frame's script registry keeps the element.
+#pragma once
+
+#include "platform/html/html_document.h"
+#include "platform/html/live/live_bridge.h"
+#include "platform/html/snapshot_object.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qbx::live {
+
+struct ElementHandle {
+  int number = -1;
+  QString tagName;  // upper case
+};
+
+class LiveStyle final : public IHTMLStyle {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  LiveStyle(LiveTarget target, int element) : target_(std::move(target)), element_(element) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override;
+  HRESULT put_visibility(BSTR value) override { return Put("visibility", value); }
+  HRESULT get_visibility(BSTR* value) override { return Get("visibility", value); }
+  HRESULT put_display(BSTR value) override { return Put("display", value); }
+  HRESULT get_display(BSTR* value) override { return Get("display", value); }
+  HRESULT put_cursor(BSTR value) override { return Put("cursor", value); }
+  HRESULT get_cursor(BSTR* value) override { return Get("cursor", value); }
+
+ private:
+  ~LiveStyle() = default;
+  HRESULT Put(const char* property, BSTR value);
+  HRESULT Get(const char* property, BSTR* value);
+  LiveTarget target_;
+  int element_;
+};
+
+class LiveElement final : public IHTMLElement,
+                          public IHTMLElement2,
+                          public IHTMLObjectElement,
+                          public IHTMLEmbedElement,
+                          public IHTMLImgElement {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  LiveElement(LiveTarget target, ElementHandle handle)
+      : target_(std::move(target)), handle_(std::move(handle)) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override;
+
+  HRESULT getAttribute(BSTR name, LONG flags, VARIANT* value) override;
+  HRESULT get_tagName(BSTR* value) override;
+  HRESULT get_innerHTML(BSTR* value) override { return Text("e.innerHTML", value); }
+  HRESULT get_outerHTML(BSTR* value) override { return Text("e.outerHTML", value); }
+  HRESULT get_innerText(BSTR* value) override { return Text("e.innerText", value); }
+  HRESULT get_style(IHTMLStyle** style) override;
+
+  HRESULT get_scrollTop(LONG* value) override { return Number("e.scrollTop", value); }
+  HRESULT put_scrollTop(LONG value) override;
+  HRESULT get_scrollHeight(LONG* value) override { return Number("e.scrollHeight", value); }
+  HRESULT get_clientHeight(LONG* value) override { return Number("e.clientHeight", value); }
+  HRESULT get_clientWidth(LONG* value) override { return Number("e.clientWidth", value); }
+
+  HRESULT get_classid(BSTR* value) override {
+    return Text("e.getAttribute('classid') || ''", value);
+  }
+  HRESULT get_src(BSTR* value) override { return Text("e.src || ''", value); }
+  HRESULT get_width(LONG* value) override { return Number("e.width", value); }
+  HRESULT get_height(LONG* value) override { return Number("e.height", value); }
+
+ private:
+  ~LiveElement() = default;
+  std::optional<QVariant> Run(const QString& expression);
+  HRESULT Text(const char* expression, BSTR* value);
+  HRESULT Number(const char* expression, LONG* value);
+  LiveTarget target_;
+  ElementHandle handle_;
+};
+
+// A collection fixed when it was made (the elements it names stay live).
+class LiveCollection final : public IHTMLElementCollection {
+  QBX_SNAPSHOT_REFCOUNT
+  QBX_SNAPSHOT_NO_SCRIPTING
+ public:
+  LiveCollection(LiveTarget target, std::vector<ElementHandle> elements)
+      : target_(std::move(target)), elements_(std::move(elements)) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override;
+  HRESULT get_length(LONG* length) override;
+  HRESULT item(VARIANT name, VARIANT index, IDispatch** element) override;
+  HRESULT tags(VARIANT tagName, IDispatch** collection) override;
+
+ private:
+  ~LiveCollection() = default;
+  LiveTarget target_;
+  std::vector<ElementHandle> elements_;
+};
+
+// Script text that maps a list of elements `list` to [number, tagName] pairs.
+QString HandlesOf(const QString& list);
+// Reads the pairs back.
+std::vector<ElementHandle> ReadHandles(const QVariant& value);
+
+}  // namespace qbx::live

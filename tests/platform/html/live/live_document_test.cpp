@@ -1,0 +1,266 @@
+// The document interfaces over a live page: reading the page, its elements, frames and selection
+// through the script bridge, changing styles, the page content capture, a frame of another
+// origin, and a page that went away.
+#include "platform/html/live/live_document.h"
+
+#include "outside/page_capture/quiet_page.h"
+#include "outside/page_capture/script_runner.h"
+#include "tests/outside/page_capture/fixture_site.h"
+#include "tests/outside/page_capture/web_test_support.h"
+
+#include <QWebEngineProfile>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using qbx::capture::QuietPage;
+using qbx::capture::RunScriptAndWait;
+using qbx::capture::test::FixtureServer;
+using qbx::capture::test::FixtureSite;
+using qbx::capture::test::LoadAndWait;
+
+template <typename T>
+struct Ref {
+  T* p = nullptr;
+  ~Ref() {
+    if (p) p->Release();
+  }
+  T* operator->() const { return p; }
+  T** out() { return &p; }
+};
+
+std::string Text(const std::function<HRESULT(BSTR*)>& get) {
+  BSTR value = nullptr;
+  if (FAILED(get(&value))) return "(failed)";
+  std::string text = Utf8FromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
+template <typename T>
+T* Query(IUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  return object && SUCCEEDED(object->QueryInterface(iid, &out)) ? static_cast<T*>(out) : nullptr;
+}
+
+VARIANT Index(LONG i) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = i;
+  return v;
+}
+
+class LiveDocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(LoadAndWait(page_, QUrl(server_.Url("/index.html"))));
+    document_.p = CreateLiveDocument(&page_);
+  }
+
+  // The document of frame `i` of the page.
+  IHTMLDocument2* FrameDocument(LONG i) {
+    Ref<IHTMLFramesCollection2> frames;
+    if (FAILED(document_->get_frames(frames.out()))) return nullptr;
+    VARIANT index = Index(i), result;
+    if (FAILED(frames->item(&index, &result)) || result.vt != VT_DISPATCH) return nullptr;
+    Ref<IHTMLWindow2> window{Query<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)};
+    VariantClear(&result);
+    IHTMLDocument2* frame = nullptr;
+    if (!window.p || FAILED(window->get_document(&frame))) return nullptr;
+    return frame;
+  }
+
+  FixtureServer server_{FixtureSite()};
+  QWebEngineProfile profile_;
+  QuietPage page_{&profile_};
+  Ref<IHTMLDocument2> document_;
+};
+
+TEST_F(LiveDocumentTest, AnswersAddressTitleAndCharsetOfThePage) {
+  EXPECT_EQ(Text([&](BSTR* v) { return document_->get_URL(v); }), server_.Url("/index.html").toStdString());
+  EXPECT_EQ(Text([&](BSTR* v) { return document_->get_title(v); }), "Fixture page no");
+  EXPECT_EQ(Text([&](BSTR* v) { return document_->get_charset(v); }), "UTF-8");
+}
+
+TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
+  Ref<IHTMLElementCollection> all;
+  ASSERT_EQ(document_->get_all(all.out()), S_OK);
+  VARIANT tag;
+  tag.vt = VT_BSTR;
+  tag.bstrVal = BstrFromUtf8("img");
+  Ref<IDispatch> imagesDispatch;
+  ASSERT_EQ(all->tags(tag, imagesDispatch.out()), S_OK);
+  VariantClear(&tag);
+  Ref<IHTMLElementCollection> images{Query<IHTMLElementCollection>(imagesDispatch.p, IID_IHTMLElementCollection)};
+  ASSERT_TRUE(images.p);
+  LONG length = 0;
+  ASSERT_EQ(images->get_length(&length), S_OK);
+  EXPECT_EQ(length, 2);
+
+  Ref<IDispatch> first;
+  ASSERT_EQ(images->item(Index(0), VARIANT(), first.out()), S_OK);
+  Ref<IHTMLElement> image{Query<IHTMLElement>(first.p, IID_IHTMLElement)};
+  ASSERT_TRUE(image.p);
+  EXPECT_EQ(Text([&](BSTR* v) { return image->get_tagName(v); }), "IMG");
+  BSTR name = BstrFromUtf8("id");
+  VARIANT value;
+  ASSERT_EQ(image->getAttribute(name, 0, &value), S_OK);
+  ASSERT_EQ(value.vt, VT_BSTR);
+  EXPECT_EQ(Utf8FromBstr(value.bstrVal), "main");
+  VariantClear(&value);
+  SysFreeString(name);
+  name = BstrFromUtf8("data-none");
+  ASSERT_EQ(image->getAttribute(name, 0, &value), S_OK);
+  EXPECT_EQ(value.vt, VT_EMPTY) << "an absent attribute is empty, not an empty text";
+  SysFreeString(name);
+  EXPECT_NE(Text([&](BSTR* v) { return image->get_outerHTML(v); }).find("img/red.png"), std::string::npos);
+
+  Ref<IHTMLImgElement> img{Query<IHTMLImgElement>(first.p, IID_IHTMLImgElement)};
+  ASSERT_TRUE(img.p);
+  LONG width = 0;
+  ASSERT_EQ(img->get_width(&width), S_OK);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(Query<IHTMLEmbedElement>(first.p, IID_IHTMLEmbedElement), nullptr);
+
+  Ref<IDispatch> byId;
+  VARIANT key;
+  key.vt = VT_BSTR;
+  key.bstrVal = BstrFromUtf8("lazy");
+  ASSERT_EQ(images->item(key, VARIANT(), byId.out()), S_OK);
+  VariantClear(&key);
+  Ref<IHTMLElement> lazy{Query<IHTMLElement>(byId.p, IID_IHTMLElement)};
+  EXPECT_NE(Text([&](BSTR* v) { return lazy->get_outerHTML(v); }).find("lazy.png"), std::string::npos);
+  Ref<IDispatch> beyond;
+  EXPECT_EQ(images->item(Index(2), VARIANT(), beyond.out()), E_INVALIDARG);
+}
+
+TEST_F(LiveDocumentTest, StyleChangesReachThePage) {
+  Ref<IHTMLElement> body;
+  ASSERT_EQ(document_->get_body(body.out()), S_OK);
+  Ref<IHTMLStyle> style;
+  ASSERT_EQ(body->get_style(style.out()), S_OK);
+  BSTR hidden = BstrFromUtf8("hidden");
+  ASSERT_EQ(style->put_visibility(hidden), S_OK);
+  SysFreeString(hidden);
+  const auto seen = RunScriptAndWait(page_, "getComputedStyle(document.body).visibility");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->toString(), "hidden");
+  EXPECT_EQ(Text([&](BSTR* v) { return style->get_visibility(v); }), "hidden");
+}
+
+TEST_F(LiveDocumentTest, FramesGiveTheirOwnDocuments) {
+  Ref<IHTMLFramesCollection2> frames;
+  ASSERT_EQ(document_->get_frames(frames.out()), S_OK);
+  LONG length = 0;
+  ASSERT_EQ(frames->get_length(&length), S_OK);
+  EXPECT_EQ(length, 2);
+  Ref<IHTMLDocument2> second{FrameDocument(1)};
+  ASSERT_TRUE(second.p);
+  EXPECT_EQ(Text([&](BSTR* v) { return second->get_URL(v); }), server_.Url("/sub/frame2.html").toStdString());
+  Ref<IHTMLElement> body;
+  ASSERT_EQ(second->get_body(body.out()), S_OK);
+  EXPECT_NE(Text([&](BSTR* v) { return body->get_innerHTML(v); }).find("../img/f2.png"), std::string::npos);
+  EXPECT_EQ(Query<IPageContent>(second.p, IID_IPageContent), nullptr)
+      << "a frame is captured as part of its page";
+  VARIANT index = Index(2), result;
+  EXPECT_EQ(frames->item(&index, &result), E_INVALIDARG);
+}
+
+TEST_F(LiveDocumentTest, SelectionGivesMarkupAndTextOrNone) {
+  Ref<IHTMLSelectionObject> none;
+  ASSERT_EQ(document_->get_selection(none.out()), S_OK);
+  EXPECT_EQ(Text([&](BSTR* v) { return none->get_type(v); }), "None");
+
+  ASSERT_TRUE(RunScriptAndWait(page_, "var r = document.createRange();"
+                                      "r.selectNodeContents(document.querySelector('p'));"
+                                      "getSelection().removeAllRanges(); getSelection().addRange(r); true"));
+  Ref<IHTMLSelectionObject> selection;
+  ASSERT_EQ(document_->get_selection(selection.out()), S_OK);
+  EXPECT_EQ(Text([&](BSTR* v) { return selection->get_type(v); }), "Text");
+  Ref<IDispatch> rangeDispatch;
+  ASSERT_EQ(selection->createRange(rangeDispatch.out()), S_OK);
+  Ref<IHTMLTxtRange> range{Query<IHTMLTxtRange>(rangeDispatch.p, IID_IHTMLTxtRange)};
+  ASSERT_TRUE(range.p);
+  EXPECT_EQ(Text([&](BSTR* v) { return range->get_text(v); }), "Caf\xC3\xA9 text");
+  EXPECT_EQ(Text([&](BSTR* v) { return range->get_htmlText(v); }), "Caf\xC3\xA9 text");
+}
+
+TEST_F(LiveDocumentTest, PageContentHoldsEveryResourceWithFramesUnderTheirAddresses) {
+  Ref<IPageContent> content{Query<IPageContent>(document_.p, IID_IPageContent)};
+  ASSERT_TRUE(content.p);
+  std::string markup;
+  ASSERT_EQ(content->GetDocumentMarkup(&markup), S_OK);
+  const std::string frame1 = server_.Url("/frame1.html").toStdString();
+  EXPECT_NE(markup.find("src=\"" + frame1 + "\""), std::string::npos) << markup;
+  std::vector<PageResource> resources;
+  ASSERT_EQ(content->GetResources(&resources), S_OK);
+  std::map<std::string, std::string> typeOf;
+  for (const PageResource& resource : resources) typeOf[resource.url] = resource.mimeType;
+  for (const char* path : {"/style.css", "/extra.css", "/img/bg.png", "/img/box.png", "/img/f1.png",
+                           "/img/f2.png", "/img/lazy.png", "/img/red.png?size=20&v=2"})
+    EXPECT_TRUE(typeOf.count(server_.Url(path).toStdString())) << path;
+  EXPECT_EQ(typeOf[frame1], "text/html");
+  EXPECT_EQ(typeOf[server_.Url("/sub/frame2.html").toStdString()], "text/html");
+}
+
+TEST_F(LiveDocumentTest, SnapshotHoldsPageFramesAndSelection) {
+  ASSERT_TRUE(RunScriptAndWait(page_, "getSelection().selectAllChildren(document.querySelector('p')); true"));
+  const DocumentSnapshot snapshot = SnapshotFromLivePage(&page_, false);
+  EXPECT_EQ(snapshot.url, server_.Url("/index.html").toStdString());
+  EXPECT_EQ(snapshot.title, "Fixture page no");
+  EXPECT_EQ(snapshot.markup.rfind("<!DOCTYPE html>", 0), 0u) << snapshot.markup.substr(0, 40);
+  EXPECT_EQ(snapshot.selectionText, "Caf\xC3\xA9 text");
+  ASSERT_EQ(snapshot.frames.size(), 2u);
+  EXPECT_NE(snapshot.frames[0].markup.find("img/f1.png"), std::string::npos);
+  EXPECT_TRUE(snapshot.resources.empty());
+}
+
+TEST_F(LiveDocumentTest, EveryCallFailsOnceThePageIsGone) {
+  Ref<IHTMLElement> body;
+  ASSERT_EQ(document_->get_body(body.out()), S_OK);
+  {
+    QWebEngineProfile profile;
+    auto* gone = new QuietPage(&profile);
+    ASSERT_TRUE(LoadAndWait(*gone, QUrl(server_.Url("/frame1.html"))));
+    Ref<IHTMLDocument2> orphan{CreateLiveDocument(gone)};
+    delete gone;
+    EXPECT_EQ(Text([&](BSTR* v) { return orphan->get_title(v); }), "(failed)");
+    Ref<IHTMLElementCollection> all;
+    EXPECT_EQ(orphan->get_all(all.out()), E_FAIL);
+  }
+  // After the page navigates, elements of the old document are gone too.
+  ASSERT_TRUE(LoadAndWait(page_, QUrl(server_.Url("/frame1.html"))));
+  EXPECT_EQ(Text([&](BSTR* v) { return body->get_innerHTML(v); }), "(failed)");
+}
+
+class CrossOriginFrameTest : public testing::Test {
+ protected:
+  FixtureServer other_{FixtureSite()};
+};
+
+TEST_F(CrossOriginFrameTest, FrameOfAnotherOriginCannotBeRead) {
+  ASSERT_TRUE(other_.Start());
+  auto site = FixtureSite();
+  site.insert("/outer.html", {"text/html", ("<html><body><iframe src=\"" + other_.Url("/frame1.html") +
+                                            "\"></iframe></body></html>").toUtf8()});
+  FixtureServer server(site);
+  ASSERT_TRUE(server.Start());
+  QWebEngineProfile profile;
+  QuietPage page(&profile);
+  ASSERT_TRUE(LoadAndWait(page, QUrl(server.Url("/outer.html"))));
+  Ref<IHTMLDocument2> document{CreateLiveDocument(&page)};
+  Ref<IHTMLFramesCollection2> frames;
+  ASSERT_EQ(document->get_frames(frames.out()), S_OK);
+  VARIANT index = Index(0), result;
+  ASSERT_EQ(frames->item(&index, &result), S_OK);
+  Ref<IHTMLWindow2> window{Query<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)};
+  VariantClear(&result);
+  Ref<IHTMLDocument2> frame;
+  EXPECT_EQ(window->get_document(frame.out()), E_FAIL);
+  EXPECT_EQ(frame.p, nullptr);
+}
+
+}  // namespace
