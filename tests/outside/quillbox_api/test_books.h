@@ -1,0 +1,100 @@
+// Small fixtures for the book library tests: a private folder, snapshot pages, and a callback
+// that records what EnumBook delivers.
+#pragma once
+
+#include "outside/quillbox_api/book_file.h"
+#include "platform/html/document_snapshot.h"
+#include "shared_capture/book_client/book_records.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline std::filesystem::path FreshFolder(const std::string& name) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline IHTMLDocument2* Page(const std::string& url, const std::string& title,
+                            const std::string& markup,
+                            std::vector<PageResource> resources = {}) {
+  DocumentSnapshot snapshot;
+  snapshot.url = url;
+  snapshot.title = title;
+  snapshot.charset = "utf-8";
+  snapshot.markup = markup;
+  snapshot.resources = std::move(resources);
+  return CreateSnapshotDocument(std::move(snapshot));
+}
+
+// Records every callback; gives each folder the next token number, starting at 1000.
+struct RecordingCallback : EnumBookCallback {
+  struct Delivered {
+    NodeRecord record;
+    BookToken parent;
+    BookToken token;  // folders only
+  };
+  std::vector<Delivered> nodes;
+  std::vector<std::string> summary;
+  std::vector<std::uint32_t> properties;
+  std::string passwordAnswer;
+  int passwordQuestions = 0;
+  BookToken nextToken = 1000;
+
+  RecordingCallback() {
+    static const EnumBookCallbackTable table = {
+        [](EnumBookCallback* self, const NodeRecord* record, BookToken parent, BookToken* token) {
+          auto* me = static_cast<RecordingCallback*>(self);
+          *token = me->nextToken++;
+          me->nodes.push_back({*record, parent, *token});
+          return 0;
+        },
+        [](EnumBookCallback* self, const NodeRecord* record, BookToken parent) {
+          static_cast<RecordingCallback*>(self)->nodes.push_back({*record, parent, 0});
+          return 0;
+        },
+        [](EnumBookCallback* self, const BookSummary* summary) {
+          auto* me = static_cast<RecordingCallback*>(self);
+          me->summary.clear();
+          for (const char* entry : summary->Entries) me->summary.emplace_back(entry ? entry : "");
+          return 0;
+        },
+        [](EnumBookCallback* self, char* buffer) {
+          auto* me = static_cast<RecordingCallback*>(self);
+          ++me->passwordQuestions;
+          std::strcpy(buffer, me->passwordAnswer.c_str());
+          return 0;
+        },
+        [](EnumBookCallback* self, const BookProperties* properties) {
+          auto* me = static_cast<RecordingCallback*>(self);
+          me->properties.assign(std::begin(properties->Words), std::end(properties->Words));
+          return 0;
+        },
+    };
+    Table = &table;
+  }
+
+  const Delivered* Find(std::int32_t id) const {
+    for (const Delivered& node : nodes) {
+      if (node.record.ID == id) return &node;
+    }
+    return nullptr;
+  }
+};
