@@ -460,3 +460,33 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BookLibraryTest, OpenBookFileAnswersOnlyWithABookTheUserChose) {
+  const fs::path answer = folder / "answer.txt";
+  setenv("QBX_FILE_DIALOG_ANSWER", answer.c_str(), 1);
+  const fs::path text = folder / "notes.book";
+  WriteBytes(text, "plain text");
+  struct Case {
+    const char* name;
+    std::string chosen;  // empty: the user cancelled
+    int result;
+  };
+  const Case cases[] = {
+      {"a book", bookPath, 1},
+      {"a file that is not a book", text.string(), 0},
+      {"a missing file", (folder / "gone.book").string(), 0},
+      {"cancelled", "", 0},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(answer, c.chosen);
+    char buffer[kBookPathBufferSize] = {};
+    EXPECT_EQ(api.OpenBookFile(nullptr, buffer), c.result) << c.name;
+    EXPECT_EQ(std::string(buffer), c.result ? c.chosen : std::string()) << c.name;
+  }
+  EXPECT_EQ(ReadBytes(text), "plain text");
+  unsetenv("QBX_FILE_DIALOG_ANSWER");
+}
+
+}  // namespace
