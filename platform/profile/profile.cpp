@@ -76,12 +76,13 @@ BOOL EditFile(const char* file, Edit&& edit) {
   IniDocument doc = *Cache().Get(path);
   if (!edit(doc)) return FALSE;
   auto parsed = std::make_shared<const IniDocument>(std::move(doc));
+  std::string bytes = parsed->Serialize();
   qbx::file_store::FileSignature written;
-  if (!qbx::file_store::ReplaceFile(path, parsed->Serialize(), &written)) {
+  if (!qbx::file_store::ReplaceFile(path, bytes, &written)) {
     Cache().Forget(path);
     return FALSE;
   }
-  Cache().Put(path, written, std::move(parsed));
+  Cache().Put(path, written, std::move(parsed), std::move(bytes));
   return TRUE;
 }
 

@@ -145,12 +145,13 @@ LONG EditHive(HiveId id, Edit&& edit) {
     }
   }
   auto written = std::make_shared<const Hive>(std::move(hive));
+  std::string bytes = written->Serialize(HiveName(id));
   qbx::file_store::FileSignature signature;
-  if (!qbx::file_store::ReplaceFile(file, written->Serialize(HiveName(id)), &signature)) {
+  if (!qbx::file_store::ReplaceFile(file, bytes, &signature)) {
     Cache().Forget(file);
     return ERROR_ACCESS_DENIED;
   }
-  Cache().Put(file, signature, std::move(written));
+  Cache().Put(file, signature, std::move(written), std::move(bytes));
   return ERROR_SUCCESS;
 }
 
