@@ -1,6 +1,7 @@
 #include "outside/quillbox_api/article_extractor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -115,7 +116,16 @@ bool IsText(const std::string& mime, const char* kind) {
 
 bool WriteArticleFiles(const ArticleContent& article, const std::string& htmlPath) {
   QFileInfo target(QString::fromStdString(htmlPath));
-  if (htmlPath.empty() || !target.dir().exists()) return false;
+  if (htmlPath.empty()) return false;
+  // The viewing folder of a fresh install may not be there yet: one missing level is made
+  // (private to the user), a deeper missing path is refused.
+  QDir parent = target.dir();
+  if (!parent.exists()) {
+    QDir above = parent;
+    if (!above.cdUp() || !QDir().mkdir(parent.absolutePath())) return false;
+    QFile::setPermissions(parent.absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
   const QString folderName = target.completeBaseName() + "_files";
   const QStringList names = LocalNames(article.resources);
   QHash<QString, QString> localByUrl;

@@ -230,9 +230,13 @@ TEST_F(BookLibraryTest, ExtractedArticleOpensOfflineWithItsResources) {
 
   EXPECT_EQ(api.ExtractArticle(bookPath.c_str(), 0, html.c_str()), 0);
   EXPECT_EQ(api.ExtractArticle(bookPath.c_str(), kRecycleBinId, html.c_str()), 0);
-  const fs::path nowhere = folder / "missing" / "1.html";
+  // One missing folder level is made (the viewing folder of a fresh install), no more.
+  const fs::path fresh = folder / "fresh" / "2.html";
+  EXPECT_NE(api.ExtractArticle(bookPath.c_str(), id, fresh.c_str()), 0);
+  EXPECT_TRUE(fs::exists(fresh));
+  const fs::path nowhere = folder / "missing" / "deeper" / "1.html";
   EXPECT_EQ(api.ExtractArticle(bookPath.c_str(), id, nowhere.c_str()), 0);
-  EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+  EXPECT_FALSE(fs::exists(nowhere.parent_path().parent_path()));
 }
 
 TEST_F(BookLibraryTest, SameNamedResourcesGetDistinctFiles) {
