@@ -93,6 +93,8 @@ std::string WriteTarget(const std::string& path) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, FileSignature* written) {
+  // A file its owner made read-only stays as it is, although the folder would allow the rename.
+  if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return false;
   std::string pattern = path + ".XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return false;

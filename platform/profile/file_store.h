@@ -31,7 +31,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, FileSignature& s
 
 // Replaces the file's content atomically: a temporary file in the same folder is written, synced
 // and renamed over the target. An existing file keeps its permission bits; a new one gets
-// 0666 minus the umask. The signature of the written file is returned through `written`.
+// 0666 minus the umask. A file we may not write is refused. The signature of the written file is returned through `written`.
 bool ReplaceFile(const std::string& path, const std::string& bytes,
                  FileSignature* written = nullptr);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +184,15 @@ TEST(IniFile, RewriteKeepsFileMode) {
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", path.c_str()));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(IniFile, ReadOnlyFileIsNotRewritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  fs::path path = Scratch("readonly.ini");
+  WriteBytes(path, "[S]\nk=1\n");
+  fs::permissions(path, fs::perms::owner_read);
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", path.c_str()));
+  EXPECT_EQ(ReadBytes(path), "[S]\nk=1\n");
 }
 
 TEST(IniFile, WriteThroughSymlinkKeepsTheLink) {
