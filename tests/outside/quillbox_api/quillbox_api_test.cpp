@@ -239,6 +239,29 @@ TEST_F(BookLibraryTest, ExtractedArticleOpensOfflineWithItsResources) {
   EXPECT_FALSE(fs::exists(nowhere.parent_path().parent_path()));
 }
 
+TEST_F(BookLibraryTest, FramePagesAreStoredAndExtractedWithTheirOwnResources) {
+  DocumentSnapshot frame;
+  frame.url = "http://example.test/dir/sub/frame.html";
+  frame.markup = "<html><body><img src=\"f.png\"></body></html>";
+  frame.resources.push_back({"http://example.test/dir/sub/f.png", "image/png", "frame-image"});
+  DocumentSnapshot page;
+  page.url = "http://example.test/dir/page.html";
+  page.title = "Framed";
+  page.markup = "<html><body><iframe src=\"sub/frame.html\"></iframe></body></html>";
+  page.frames.push_back(frame);
+  IHTMLDocument2* document = CreateSnapshotDocument(page);
+  SaveRequest request{};
+  ASSERT_NE(api.SaveDocument(bookPath.c_str(), document, &request), 0);
+  document->Release();
+
+  const fs::path html = folder / "framed.html";
+  ASSERT_NE(api.ExtractArticle(bookPath.c_str(), request.Values[2], html.c_str()), 0);
+  EXPECT_NE(ReadBytes(html).find("src=\"framed_files/frame.html\""), std::string::npos);
+  const std::string framePage = ReadBytes(folder / "framed_files" / "frame.html");
+  EXPECT_NE(framePage.find("src=\"f.png\""), std::string::npos) << framePage;
+  EXPECT_EQ(ReadBytes(folder / "framed_files" / "f.png"), "frame-image");
+}
+
 TEST_F(BookLibraryTest, SameNamedResourcesGetDistinctFiles) {
   std::vector<PageResource> resources = {{"http://a.test/x/logo.png", "image/png", "one"},
                                          {"http://a.test/y/LOGO.png", "image/png", "two"},
