@@ -1,0 +1,116 @@
+#include "outside/quillbox_app/article_compose.h"
+
+#include "outside/page_capture/html_references.h"
+#include "outside/quillbox_api/document_reader.h"
+#include "platform/html/html_document.h"
+#include "platform/html/page_content.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+namespace qbx::saver {
+namespace {
+
+template <typename Interface>
+Interface* Query(IUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  if (!object || FAILED(object->QueryInterface(iid, &out))) return nullptr;
+  return static_cast<Interface*>(out);
+}
+
+template <typename Getter>
+std::string TextOf(Getter get) {
+  BSTR value = nullptr;
+  if (FAILED(get(&value)) || !value) return {};
+  std::string text = Utf8FromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
+std::string Escaped(const std::string& text) {
+  return QString::fromStdString(text).toHtmlEscaped().toStdString();
+}
+
+std::string PageAround(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Escaped(title) +
+         "</title></head><body>" + body + "</body></html>";
+}
+
+// The addresses that `markup` (read as a document at `base`) refers to as resources.
+QSet<QString> ReferencedAddresses(const std::string& markup, const std::string& base) {
+  QSet<QString> addresses;
+  const QUrl baseUrl(QString::fromStdString(base));
+  capture::RewriteHtmlReferences(QByteArray::fromStdString(markup), [&](const QByteArray& reference) {
+    QUrl resolved = baseUrl.resolved(QUrl(QString::fromUtf8(reference)));
+    resolved.setFragment(QString());
+    addresses.insert(resolved.toString(QUrl::FullyEncoded));
+    return std::nullopt;
+  });
+  return addresses;
+}
+
+}  // namespace
+
+std::optional<book::ArticleContent> ComposeWholeDocument(IDispatch* document) {
+  return book::ReadDocument(document);
+}
+
+std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
+  IHTMLDocument2* document = Query<IHTMLDocument2>(object, IID_IHTMLDocument2);
+  if (!document) return std::nullopt;
+  book::ArticleContent article;
+  article.url = TextOf([&](BSTR* v) { return document->get_URL(v); });
+  article.title = TextOf([&](BSTR* v) { return document->get_title(v); });
+  article.charset = "UTF-8";
+  std::string selected;
+  IHTMLSelectionObject* selection = nullptr;
+  if (SUCCEEDED(document->get_selection(&selection)) && selection) {
+    IDispatch* rangeObject = nullptr;
+    if (SUCCEEDED(selection->createRange(&rangeObject)) && rangeObject) {
+      if (auto* range = Query<IHTMLTxtRange>(rangeObject, IID_IHTMLTxtRange)) {
+        selected = TextOf([&](BSTR* v) { return range->get_htmlText(v); });
+        range->Release();
+      }
+      rangeObject->Release();
+    }
+    selection->Release();
+  }
+  if (QString::fromStdString(selected).trimmed().isEmpty()) {
+    document->Release();
+    return std::nullopt;
+  }
+  article.markup = PageAround(article.title, selected);
+  // Only what the selection shows is kept of the page's resources.
+  if (IPageContent* content = Query<IPageContent>(document, IID_IPageContent)) {
+    const QSet<QString> wanted = ReferencedAddresses(selected, article.url);
+    std::vector<PageResource> resources;
+    if (SUCCEEDED(content->GetResources(&resources))) {
+      for (PageResource& resource : resources) {
+        QUrl url(QString::fromStdString(resource.url));
+        url.setFragment(QString());
+        if (wanted.contains(url.toString(QUrl::FullyEncoded))) article.resources.push_back(std::move(resource));
+      }
+    }
+    content->Release();
+  }
+  document->Release();
+  return article;
+}
+
+book::ArticleContent ComposeHtmlText(const std::string& html) {
+  book::ArticleContent article;
+  article.charset = "UTF-8";
+  const QString text = QString::fromStdString(html);
+  static const QRegularExpression kTitle(R"(<title[^>]*>(.*?)</title>)",
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+  const auto title = kTitle.match(text);
+  if (title.hasMatch()) article.title = title.captured(1).trimmed().toStdString();
+  static const QRegularExpression kWholePage(R"(<html[\s>])", QRegularExpression::CaseInsensitiveOption);
+  article.markup = kWholePage.match(text).hasMatch() ? html : PageAround(article.title, html);
+  return article;
+}
+
+}  // namespace qbx::saver

@@ -1,0 +1,120 @@
+#include "outside/quillbox_app/article_saver.h"
+
+#include "outside/quillbox_app/article_compose.h"
+#include "outside/quillbox_app/save_target.h"
+#include "platform/html/html_document.h"
+
+namespace qbx::saver {
+namespace {
+
+std::atomic<long> g_liveObjects{0};
+
+std::string Text(BSTR value) { return value ? Utf8FromBstr(value) : std::string(); }
+
+}  // namespace
+
+ArticleSaver::ArticleSaver() { ++g_liveObjects; }
+ArticleSaver::~ArticleSaver() { --g_liveObjects; }
+
+long ArticleSaver::LiveObjects() { return g_liveObjects; }
+
+HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IArticleSaver) {
+    *object = static_cast<IArticleSaver*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG ArticleSaver::Release() {
+  const ULONG left = --references_;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT ArticleSaver::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT ArticleSaver::SetBookFile(BSTR bookPath) {
+  book_ = Text(bookPath);
+  return S_OK;
+}
+HRESULT ArticleSaver::SetFlagA(LONG value) {
+  flagA_ = value;
+  return S_OK;
+}
+HRESULT ArticleSaver::SetFolderID(LONG folderId) {
+  folderId_ = folderId;
+  return S_OK;
+}
+HRESULT ArticleSaver::SetTitle(BSTR title) {
+  title_ = Text(title);
+  return S_OK;
+}
+HRESULT ArticleSaver::SetURL(BSTR url) {
+  url_ = Text(url);
+  return S_OK;
+}
+HRESULT ArticleSaver::SetFlagB(LONG value) {
+  flagB_ = value;
+  return S_OK;
+}
+HRESULT ArticleSaver::SetProfileName(BSTR profile) {
+  profile_ = Text(profile);
+  return S_OK;
+}
+
+HRESULT ArticleSaver::Store(book::ArticleContent article) {
+  // What the caller set wins over what the document says about itself.
+  if (!title_.empty()) article.title = title_;
+  if (!url_.empty()) article.url = url_;
+  if (article.title.empty()) article.title = article.url.empty() ? "Untitled" : article.url;
+  return StoreArticle(ResolveTarget(book_, folderId_), article) != 0 ? S_OK : E_FAIL;
+}
+
+HRESULT ArticleSaver::SaveWholeDocument(IDispatch* document) {
+  if (!document) return E_INVALIDARG;
+  auto article = ComposeWholeDocument(document);
+  return article ? Store(std::move(*article)) : E_FAIL;
+}
+
+HRESULT ArticleSaver::SaveHtmlText(BSTR html) {
+  const std::string text = Text(html);
+  if (text.empty()) return E_INVALIDARG;
+  return Store(ComposeHtmlText(text));
+}
+
+HRESULT ArticleSaver::SaveSelection(IDispatch* document) {
+  if (!document) return E_INVALIDARG;
+  auto article = ComposeSelection(document);
+  return article ? Store(std::move(*article)) : S_FALSE;  // nothing selected: nothing to store
+}
+
+HRESULT ArticleSaver::SaveMoreItems(IDispatch* document, LONG, LONG) {
+  if (!document) return E_INVALIDARG;
+  auto selection = ComposeSelection(document);
+  auto whole = ComposeWholeDocument(document);
+  if (!whole) return E_FAIL;
+  MoreItemsOffer offer{title_.empty() ? whole->title : title_, url_.empty() ? whole->url : url_,
+                       selection.has_value()};
+  const MoreItemsChoice choice = ChooseMoreItems(offer);
+  if (!choice.accepted) return S_FALSE;
+  if (!choice.title.empty()) title_ = choice.title;
+  HRESULT result = S_FALSE;
+  if (choice.wholePage) result = Store(std::move(*whole));
+  if (choice.selection && selection && SUCCEEDED(result)) {
+    const std::string pageTitle = title_;
+    if (!title_.empty()) title_ += " (selection)";
+    result = Store(std::move(*selection));
+    title_ = pageTitle;
+  }
+  return result;
+}
+
+}  // namespace qbx::saver

@@ -1,0 +1,71 @@
+// The ArticleSaver object: keeps what the setters give and stores one article per save call.
+#pragma once
+
+#include "outside/quillbox_app/article_saver_interface.h"
+#include "outside/quillbox_app/more_items.h"
+#include "outside/quillbox_api/book_file.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace qbx::saver {
+
+class ArticleSaver final : public IArticleSaver {
+ public:
+  ArticleSaver();
+
+  HRESULT QueryInterface(REFIID riid, void** object) override;
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override;
+
+  HRESULT GetTypeInfoCount(UINT* count) override;
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  HRESULT Unused1() override { return E_NOTIMPL; }
+  HRESULT SetBookFile(BSTR bookPath) override;
+  HRESULT Unused3() override { return E_NOTIMPL; }
+  HRESULT SetFlagA(LONG value) override;
+  HRESULT Unused5() override { return E_NOTIMPL; }
+  HRESULT Unused6() override { return E_NOTIMPL; }
+  HRESULT Unused7() override { return E_NOTIMPL; }
+  HRESULT SetFolderID(LONG folderId) override;
+  HRESULT Unused9() override { return E_NOTIMPL; }
+  HRESULT Unused10() override { return E_NOTIMPL; }
+  HRESULT Unused11() override { return E_NOTIMPL; }
+  HRESULT SetTitle(BSTR title) override;
+  HRESULT Unused13() override { return E_NOTIMPL; }
+  HRESULT SetURL(BSTR url) override;
+  HRESULT Unused15() override { return E_NOTIMPL; }
+  HRESULT Unused16() override { return E_NOTIMPL; }
+  HRESULT Unused17() override { return E_NOTIMPL; }
+  HRESULT SetFlagB(LONG value) override;
+  HRESULT Unused19() override { return E_NOTIMPL; }
+  HRESULT SetProfileName(BSTR profile) override;
+  HRESULT SaveWholeDocument(IDispatch* document) override;
+  HRESULT SaveHtmlText(BSTR html) override;
+  HRESULT SaveSelection(IDispatch* document) override;
+  HRESULT SaveMoreItems(IDispatch* document, LONG first, LONG second) override;
+
+  // Live objects of this library (for DllCanUnloadNow).
+  static long LiveObjects();
+
+ private:
+  ~ArticleSaver();
+  HRESULT Store(book::ArticleContent article);
+
+  std::atomic<ULONG> references_{1};
+  std::string book_;
+  std::int32_t folderId_ = 0;
+  std::string title_;
+  std::string url_;
+  std::string profile_;
+  LONG flagA_ = 0;
+  LONG flagB_ = 0;
+};
+
+}  // namespace qbx::saver

@@ -1,0 +1,86 @@
+// The exports of the ArticleSaver library: the class object for CoCreateInstance, unloading, and
+// self-registration.
+#include "outside/quillbox_app/article_saver.h"
+#include "outside/quillbox_app/saver_registration.h"
+#include "platform/folders/folders.h"
+
+#include <atomic>
+
+#define QBX_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace qbx::saver {
+namespace {
+
+// {00000001-0000-0000-C000-000000000046}
+constexpr IID kIidClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+std::atomic<long> g_locks{0};
+
+// The class object, laid out as the standard class factory: IUnknown, then CreateInstance and
+// LockServer.
+class ClassFactoryInterface : public IUnknown {
+ public:
+  virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
+  virtual HRESULT LockServer(BOOL lock) = 0;
+
+ protected:
+  ~ClassFactoryInterface() = default;
+};
+
+class SaverFactory final : public ClassFactoryInterface {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    if (riid == IID_IUnknown || riid == kIidClassFactory) {
+      *object = static_cast<ClassFactoryInterface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  // One static class object for the library's life.
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto* saver = new ArticleSaver;
+    const HRESULT result = saver->QueryInterface(riid, object);
+    saver->Release();
+    return result;
+  }
+  HRESULT LockServer(BOOL lock) override {
+    if (lock) ++g_locks;
+    else --g_locks;
+    return S_OK;
+  }
+};
+
+SaverFactory g_factory;
+
+}  // namespace
+}  // namespace qbx::saver
+
+QBX_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!(clsid == CLSID_ArticleSaver)) return CLASS_E_CLASSNOTAVAILABLE;
+  return qbx::saver::g_factory.QueryInterface(riid, object);
+}
+
+QBX_EXPORT HRESULT DllCanUnloadNow() {
+  return qbx::saver::ArticleSaver::LiveObjects() == 0 && qbx::saver::g_locks == 0 ? S_OK : S_FALSE;
+}
+
+QBX_EXPORT HRESULT DllRegisterServer() {
+  const std::string self = ModuleFile(reinterpret_cast<const void*>(&DllRegisterServer));
+  if (self.empty()) return E_FAIL;
+  return qbx::saver::RegisterArticleSaver(self) ? S_OK : E_FAIL;
+}
+
+QBX_EXPORT HRESULT DllUnregisterServer() {
+  return qbx::saver::UnregisterArticleSaver() ? S_OK : E_FAIL;
+}
