@@ -4,6 +4,7 @@
 #include "platform/profile/profile.h"
 #include "shared_capture/settings/settings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -14,10 +15,14 @@ std::string Storable(const std::string& value) {
   return value.substr(0, value.find_first_of("\r\n"));
 }
 
+// A task file comes from other programs; a Count of two thousand million would otherwise
+// append that many empty tasks until memory runs out.
+constexpr int kMostTasksInFile = 100000;
+
 }  // namespace
 
 int TaskList::Load(const std::string& path) {
-  int count = ReadInt(path, "Common", "Count", 0);
+  int count = std::min(ReadInt(path, "Common", "Count", 0), kMostTasksInFile);
   for (int i = 0; i < count; ++i) {
     std::string section = IntToText(i);
     TaskRecord task;

@@ -53,3 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(FillProfileListLimits, DamagedHugeCountIsCapped) {
+  static int argc = 1;
+  static char arg0[] = "test";
+  static char* argv[] = {arg0, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  std::ofstream(ProfilesFile(), std::ios::binary) << "[Common]\nCount=2147483647\n0=Default\n";
+  QComboBox combo;
+  FillProfileList(&combo);
+  EXPECT_EQ(combo.count(), 100000);
+  EXPECT_EQ(combo.itemText(0).toStdString(), "Default");
+}
+
+}  // namespace

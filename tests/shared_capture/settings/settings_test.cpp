@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,17 @@ TEST(Folders, AsTheProgramSeesThemInItsSandbox) {
   EXPECT_EQ(BooksFolder(), Env("HOME") + "/Documents/My Books/");
   EXPECT_TRUE(fs::is_directory(BooksFolder()));
   EXPECT_EQ(TempFolder(), Env("XDG_RUNTIME_DIR") + "/Quillbox/");
+}
+
+TEST(Folders, RefusedTempPathFallsBackToThePrivateDataFolder) {
+  std::string runtime = Env("XDG_RUNTIME_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  std::string shared = Env("TMPDIR") + "/quillbox-" + std::to_string(geteuid());
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms::all);  // 0777: anyone could swap files in it
+  EXPECT_EQ(TempFolder(), DataFolder() + "Temp/");
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  fs::remove_all(shared);
 }
 
 TEST(Folders, KeptForTheRestOfTheProcess) {

@@ -179,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {Loaded("http://example.org/?q=1&r=2", "", 0, "", "", "Default")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TaskFileLoad, HugeCountIsCappedInsteadOfExhaustingMemory) {
+  fs::path file = Scratch("huge.qtl");
+  std::ofstream(file, std::ios::binary) << "[Common]\nCount=2147483647\n[0]\nURL=a\n";
+  Fixture f;
+  f.list->Load(file.string());
+  EXPECT_EQ(f.list->Count(), 100000);
+  TaskRecord first;
+  f.list->GetAt(0, first);
+  EXPECT_EQ(first.URL, "a");
+}
+
 TEST(TaskFileSave, KeyOrderAndLayout) {
   fs::path file = Scratch("layout.qtl");
   fs::remove(file);
