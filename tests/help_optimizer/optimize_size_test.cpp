@@ -116,18 +116,18 @@ TEST(OptimizeSize, PageWithoutDuplicatesKeepsEveryByte) {
 }
 
 TEST(OptimizeSize, LibrariesMissingLeavePagesAloneWithTheSameReports) {
-  TwoPagesProject full("full");
-  HelpslimLibrary all;
-  const std::vector<std::string> fullTexts = all.OptimizeSize(full.root.string());
-
   TwoPagesProject noParser("no-parser");
   const std::string a = ReadFile(noParser.root / "a.htm");
   const std::string b = ReadFile(noParser.root / "b.htm");
   HelpslimLibrary withoutTagsift(Libraries::WithoutTagsift);
-  const std::vector<std::string> texts = withoutTagsift.OptimizeSize(noParser.root.string());
+  // The comparison still runs and reports; only the pages stay as they are.
+  EXPECT_THAT(withoutTagsift.OptimizeSize(noParser.root.string()),
+              ElementsAre("Finding same file...",
+                          testing::AnyOf("Same file found: pic.png=logo.png",
+                                         "Same file found: logo.png=pic.png"),
+                          "Optimizing file size: a.htm", "Optimizing file size: b.htm"));
   EXPECT_EQ(ReadFile(noParser.root / "a.htm"), a);
   EXPECT_EQ(ReadFile(noParser.root / "b.htm"), b);
-  EXPECT_EQ(texts, fullTexts);
 
   TwoPagesProject noComparison("no-comparison");
   HelpslimLibrary withoutTwinfile(Libraries::WithoutTwinfile);
