@@ -231,9 +231,9 @@ void IniDocument::Set(std::string_view section, std::string_view key,
   s->keyIndex.emplace(std::move(folded), at);
 }
 
-void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
+bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
   IniSection* s = FindSection(section);
-  if (s == nullptr) return;
+  if (s == nullptr) return false;
   std::string folded = Fold(TrimBlanks(key));
   bool removed = false;
   for (size_t i = s->lines.size(); i-- > 0;) {
@@ -243,9 +243,10 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     }
   }
   if (removed) s->Reindex();
+  return removed;
 }
 
-void IniDocument::DeleteSection(std::string_view section) {
+bool IniDocument::DeleteSection(std::string_view section) {
   bool removed = false;
   for (size_t i = sections_.size(); i-- > 0;) {
     if (EqualsFolded(sections_[i].name, TrimBlanks(section))) {
@@ -254,6 +255,7 @@ void IniDocument::DeleteSection(std::string_view section) {
     }
   }
   if (removed) ReindexSections();
+  return removed;
 }
 
 }  // namespace qbx::ini

@@ -37,8 +37,9 @@ class IniDocument final {
   std::vector<std::string> KeyNames(std::string_view section) const;
 
   void Set(std::string_view section, std::string_view key, std::string_view storedValue);
-  void DeleteKey(std::string_view section, std::string_view key);
-  void DeleteSection(std::string_view section);
+  // False when there was nothing to delete.
+  bool DeleteKey(std::string_view section, std::string_view key);
+  bool DeleteSection(std::string_view section);
 
  private:
   IniSection* FindSection(std::string_view section);

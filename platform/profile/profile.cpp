@@ -67,6 +67,8 @@ bool Storable(std::string_view section, std::string_view key, std::string_view v
   return first != '[' && first != ';' && first != '#';
 }
 
+enum class Outcome { Changed, Unchanged, Refused };
+
 template <class Edit>
 BOOL EditFile(const char* file, Edit&& edit) {
   if (file == nullptr || *file == '\0') return FALSE;
@@ -74,7 +76,9 @@ BOOL EditFile(const char* file, Edit&& edit) {
   qbx::file_store::FileLock lock(path);
   if (!lock.Held()) return FALSE;
   IniDocument doc = *Cache().Get(path);
-  if (!edit(doc)) return FALSE;
+  Outcome outcome = edit(doc);
+  if (outcome == Outcome::Refused) return FALSE;
+  if (outcome == Outcome::Unchanged) return TRUE;
   auto parsed = std::make_shared<const IniDocument>(std::move(doc));
   std::string bytes = parsed->Serialize();
   qbx::file_store::FileSignature written;
@@ -123,26 +127,20 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
                                const char* file) {
   if (section == nullptr) return FALSE;
   return EditFile(file, [&](IniDocument& doc) {
-    if (key == nullptr) {
-      doc.DeleteSection(section);
-      return true;
-    }
-    if (value == nullptr) {
-      doc.DeleteKey(section, key);
-      return true;
-    }
-    if (!Storable(section, key, value)) return false;
+    if (key == nullptr) return doc.DeleteSection(section) ? Outcome::Changed : Outcome::Unchanged;
+    if (value == nullptr) return doc.DeleteKey(section, key) ? Outcome::Changed : Outcome::Unchanged;
+    if (!Storable(section, key, value)) return Outcome::Refused;
     doc.Set(section, key, qbx::ini::QuoteForStorage(value));
-    return true;
+    return Outcome::Changed;
   });
 }
 
 BOOL WritePrivateProfileStrings(const std::vector<PrivateProfileWrite>& writes, const char* file) {
   return EditFile(file, [&](IniDocument& doc) {
     for (const auto& w : writes) {
-      if (!Storable(w.section, w.key, w.value)) return false;
+      if (!Storable(w.section, w.key, w.value)) return Outcome::Refused;
     }
     for (const auto& w : writes) doc.Set(w.section, w.key, qbx::ini::QuoteForStorage(w.value));
-    return true;
+    return writes.empty() ? Outcome::Unchanged : Outcome::Changed;
   });
 }

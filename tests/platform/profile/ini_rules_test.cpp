@@ -115,6 +115,7 @@ const IniCase kCases[] = {
     {"NewSectionAfterFileWithoutFinalBreak", "[A]\nx=1", {{"B", "y", "2"}}, Read::Text, "A", "x", "", 1024, "1", 0, "[A]\nx=1\n[B]\ny=2\n"},
     {"NullValueDeletesKey", "[A]\nx=1\ny=2\n", {{"A", "x", nullptr}}, Read::Text, "A", "x", "gone", 1024, "gone", 0, "[A]\ny=2\n"},
     {"NullKeyDeletesSection", "[A]\nx=1\n[B]\ny=2\n", {{"a", nullptr, nullptr}}, Read::Text, "A", "x", "gone", 1024, "gone", 0, "[B]\ny=2\n"},
+    {"DeletingMissingKeyLeavesFileAlone", "[A]\r\nx = 1\r\n", {{"A", "y", nullptr}, {"B", nullptr, nullptr}}, Read::Text, "A", "x", "", 1024, "1", 0, "[A]\r\nx = 1\r\n"},
     {"ValueWithEdgeBlanksComesBack", "", {{"S", "k", "  padded "}}, Read::Text, "S", "k", "", 1024, "  padded ", 0, {}},
     {"QuotedLookingValueComesBack", "", {{"S", "k", "\"q\""}}, Read::Text, "S", "k", "", 1024, "\"q\"", 0, {}},
     {"ValueWithLineBreakRefused", "[S]\nk=old\n", {{"S", "k", "a\nInjected=1", FALSE}}, Read::Text, "S", "k", "", 1024, "old", 0, "[S]\nk=old\n"},
@@ -184,6 +185,14 @@ TEST(IniFile, RewriteKeepsFileMode) {
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", path.c_str()));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(IniFile, DeletingFromMissingFileCreatesNothing) {
+  fs::path path = Scratch("never.ini");
+  fs::remove(path);
+  EXPECT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, path.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("A", "x", nullptr, path.c_str()));
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(IniFile, ReadOnlyFileIsNotRewritten) {
