@@ -53,6 +53,20 @@ TEST(KeepLink, FileListedTwiceIsProcessedOnceAndTakesLinksToBothAddresses) {
   EXPECT_EQ(ReadFile(d.index), "<a href=\"index.htm\">1</a><a href=\"index.htm\">2</a>");
 }
 
+TEST(KeepLink, ListWithCarriageReturnsStillMatches) {
+  // The carriage return stays part of the listed address; the parser ignores blanks around an
+  // address, so a list written with CR LF line ends works like one with LF.
+  Download d;
+  WriteFile(d.index, "<a href=\"http://site/sub/page2.htm\">2</a>");
+  WriteFile(d.page2, "<a href=\"../index.htm\">home</a>");
+  const std::string list = d.index.string() + "=http://site/index.htm\r\n" + d.page2.string() +
+                           "=http://site/sub/page2.htm\r\n";
+  HelpslimLibrary helpslim;
+  helpslim.KeepLink(d.rootText, list);
+  EXPECT_EQ(ReadFile(d.index), "<a href=\"sub/page2.htm\">2</a>");
+  EXPECT_EQ(ReadFile(d.page2), "<a href=\"index.htm\">home</a>");
+}
+
 TEST(KeepLink, LineWithoutEqualsEndsTheList) {
   Download d;
   const std::string page = "<a href=\"http://site/index.htm\">i</a><a href=\"http://site/Other.htm\">o</a>";
