@@ -1,0 +1,33 @@
+#include "platform/ui/window_widget.h"
+
+#include <map>
+#include <mutex>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+std::mutex tableMutex;
+std::map<std::uintptr_t, QPointer<QWidget>>& Table() {
+  static auto* table = new std::map<std::uintptr_t, QPointer<QWidget>>;
+  return *table;
+}
+
+}  // namespace
+
+void SetWindowWidget(HWND window, QWidget* widget) {
+  std::lock_guard lock(tableMutex);
+  if (widget) {
+    Table()[HandleNumber(window)] = widget;
+  } else {
+    Table().erase(HandleNumber(window));
+  }
+}
+
+QWidget* WidgetOfWindow(HWND window) {
+  if (!window) return nullptr;
+  std::lock_guard lock(tableMutex);
+  const auto found = Table().find(HandleNumber(window));
+  return found == Table().end() ? nullptr : found->second.data();
+}

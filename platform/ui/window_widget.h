@@ -1,0 +1,11 @@
+// Which Qt widget stands for a published window, so that dialogs owned by that window are
+// parented to it (centred on it, modal for it).
+#pragma once
+
+#include "platform/win_types.h"
+
+class QWidget;
+
+// Associates (or with nullptr forgets) the widget of a window; the entry ends with the widget.
+void SetWindowWidget(HWND window, QWidget* widget);
+QWidget* WidgetOfWindow(HWND window);
