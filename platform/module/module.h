@@ -5,6 +5,11 @@
 
 #include <string>
 
+constexpr DWORD ERROR_MOD_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+
+// A path without '/' names a file of the running program's folder, the first place the system
+// looks; no other search path is used. The same file loaded twice gives the same module.
 HMODULE LoadLibrary(const char* path);
 void* GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
@@ -12,3 +17,4 @@ BOOL FreeLibrary(HMODULE module);
 // (dlerror), and a Windows-like code (2 = file not found, 193 = not a loadable library).
 std::string LastLoadErrorText();
 DWORD GetLastError();
+void SetLastError(DWORD code);
