@@ -244,6 +244,9 @@ Hive Hive::Parse(std::string_view bytes) {
       continue;
     }
     auto value = current != nullptr ? ParseValueLine(line) : std::nullopt;
+    // Every line we write ends with a break. Hex bytes on a last line without one may have been
+    // cut off and would read as a shorter value; texts and DWORDs show their own end.
+    if (value && cut && value->type != REG_SZ && value->type != REG_DWORD) value.reset();
     if (!value) {
       ++hive.unreadableLines_;
       continue;

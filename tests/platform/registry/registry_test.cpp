@@ -190,6 +190,34 @@ TEST_F(Registry, HiveCutInHalfReadsWhatItCanAndStaysWritable) {
   EXPECT_EQ(ReadBytes(file + ".damaged"), bytes.substr(0, cut)) << "damaged hive kept aside";
 }
 
+TEST_F(Registry, HiveCutAtEveryLengthKeepsWhatLiesBeforeTheCut) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\A");
+  ASSERT_EQ(Set(key, "Text", REG_SZ, std::string("esc\\aped \"x\"\n") + '\0'), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "Number", REG_DWORD, std::string("\x2a\0\0\0", 4)), ERROR_SUCCESS);
+  RegCloseKey(key);
+  key = Create(HKEY_LOCAL_MACHINE, "Software\\B");
+  ASSERT_EQ(Set(key, "Bytes", REG_BINARY, std::string("\x01\x02\x03", 3)), ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::string file = RegHiveFile(HKEY_LOCAL_MACHINE);
+  const std::string whole = ReadBytes(file);
+  // A DWORD line is complete with its eighth digit; hex bytes only with their line break,
+  // since "01,02" cut from "01,02,03" would read as a shorter value.
+  const size_t numberLineEnd = whole.find('\n', whole.find("\"Number\""));
+  const size_t bytesLineEnd = whole.find('\n', whole.find("\"Bytes\"")) + 1;
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, cut);
+    std::string number = Query(HKEY_LOCAL_MACHINE, "Software\\A", "Number");
+    std::string bytes = Query(HKEY_LOCAL_MACHINE, "Software\\B", "Bytes");
+    if (cut >= numberLineEnd) {
+      ASSERT_EQ(number, std::string("\x2a\0\0\0", 4)) << "cut at " << cut;
+    } else {
+      ASSERT_TRUE(number.rfind("error", 0) == 0) << "cut at " << cut;
+    }
+    if (cut >= bytesLineEnd) ASSERT_EQ(bytes, std::string("\x01\x02\x03", 3)) << "cut at " << cut;
+    else ASSERT_TRUE(bytes.rfind("error", 0) == 0) << "cut at " << cut;
+  }
+}
+
 TEST_F(Registry, GarbageHiveGivesNothingAndNoCrash) {
   std::string file = RegHiveFile(HKEY_CURRENT_USER);
   fs::create_directories(fs::path(file).parent_path());
