@@ -159,7 +159,9 @@ TEST_P(IniRules, Case) {
       break;
     }
   }
-  if (c.expectedFile) EXPECT_EQ(ReadBytes(path), *c.expectedFile);
+  if (c.expectedFile) {
+    EXPECT_EQ(ReadBytes(path), *c.expectedFile);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IniRules, ::testing::ValuesIn(kCases),

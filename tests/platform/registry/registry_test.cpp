@@ -213,8 +213,11 @@ TEST_F(Registry, HiveCutAtEveryLengthKeepsWhatLiesBeforeTheCut) {
     } else {
       ASSERT_TRUE(number.rfind("error", 0) == 0) << "cut at " << cut;
     }
-    if (cut >= bytesLineEnd) ASSERT_EQ(bytes, std::string("\x01\x02\x03", 3)) << "cut at " << cut;
-    else ASSERT_TRUE(bytes.rfind("error", 0) == 0) << "cut at " << cut;
+    if (cut >= bytesLineEnd) {
+      ASSERT_EQ(bytes, std::string("\x01\x02\x03", 3)) << "cut at " << cut;
+    } else {
+      ASSERT_TRUE(bytes.rfind("error", 0) == 0) << "cut at " << cut;
+    }
   }
 }
 
