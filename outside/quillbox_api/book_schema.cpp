@@ -79,10 +79,17 @@ FileState InspectFile(const std::string& path) {
   std::uint32_t pageSize = BigEndian(&header[16], 2);
   if (pageSize == 1) pageSize = 65536;
   if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return FileState::kNotABook;
+  // While a write-ahead log is beside the file, other connections are at work and copy pages
+  // into the file at any moment, so its size says nothing; the database checks itself then.
+  // Otherwise the size is taken after the header was read: a book only grows, so every page the
+  // header counts must be there by then.
+  struct stat log {};
+  if (stat((path + "-wal").c_str(), &log) == 0) return FileState::kBook;
+  if (stat(path.c_str(), &info) != 0) return FileState::kNotABook;
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size % pageSize != 0) return FileState::kNotABook;
   // The page count in the header is trustworthy only when written by the same change as the
-  // change counter; then every page it names must be present.
+  // change counter.
   if (BigEndian(&header[92], 4) == BigEndian(&header[24], 4)) {
     const std::uint64_t pages = BigEndian(&header[28], 4);
     if (pages * pageSize > size) return FileState::kNotABook;

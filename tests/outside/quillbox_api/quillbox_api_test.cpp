@@ -456,13 +456,36 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
       _exit(127);
     }
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+  // While they write, a reader sees whole articles only: every article listed has its page, and
+  // the count never goes back.
+  BookApi api(QBX_PROGRAM_DIR);
+  const fs::path viewed = folder / "viewed.html";
+  std::size_t seen = 0;
+  int running = 2;
+  int statuses[2] = {0, 0};
+  while (running > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (children[i] > 0 && waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
+        children[i] = 0;
+        --running;
+      }
+    }
+    RecordingCallback reader;
+    ASSERT_NE(api.EnumBook(path.c_str(), &reader, 0, 0), 0);
+    std::vector<std::int32_t> articles;
+    for (const auto& node : reader.nodes) {
+      if (node.record.Kind == kArticleKind) articles.push_back(node.record.ID);
+    }
+    EXPECT_GE(articles.size(), seen);
+    seen = articles.size();
+    if (!articles.empty()) {
+      EXPECT_NE(api.ExtractArticle(path.c_str(), articles.back(), viewed.c_str()), 0);
+    }
+  }
+  for (int status : statuses) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
   }
 
-  BookApi api(QBX_PROGRAM_DIR);
   RecordingCallback callback;
   ASSERT_NE(api.EnumBook(path.c_str(), &callback, 0, 0), 0);
   std::map<std::string, int> titles;
