@@ -361,6 +361,23 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return answer.reach == Reach::kAnswered && answer.reply.status == 1 ? answer.reply.result : 0;
 }
 
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                           UINT /*flags*/, UINT timeoutMs, LRESULT* result) {
+  if (result) *result = 0;
+  const int timeout = static_cast<int>(std::min<UINT>(timeoutMs, 0x7FFFFFFF));
+  std::optional<LRESULT> answer;
+  if (IsLocalWindow(HandleNumber(window))) {
+    answer = SendLocal(HandleNumber(window), message, wParam, lParam, timeout);
+  } else if (const std::optional<WindowEntry> entry = RemoteEntry(HandleNumber(window))) {
+    const RemoteAnswer remote =
+        AskOwner(*entry, RequestKind::kSend, message, wParam, lParam, timeout);
+    if (remote.reach == Reach::kAnswered && remote.reply.status == 1) answer = remote.reply.result;
+  }
+  if (!answer) return FALSE;
+  if (result) *result = *answer;
+  return TRUE;
+}
+
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
   DWORD pid = 0;
   if (IsLocalWindow(HandleNumber(window))) {

@@ -44,6 +44,14 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // for the handler's result for at most kSendMessageTimeoutMs and gives 0 when none came.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 constexpr int kSendMessageTimeoutMs = 10000;
+// SendMessage that waits at most `timeoutMs` for the handler: TRUE and `*result` set when it
+// answered in time, else FALSE (and `*result` 0). The flags are accepted for the callers' sake;
+// a window whose thread hangs is given up when the time is over.
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, LRESULT* result);
 // The process id that owns a window, 0 if none.
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // Registered messages: the same name gives the same number (0xC000 and above) in every process.
