@@ -1,0 +1,192 @@
+// Runs the real Linkpost.exe as a process from a program folder of its own, beside a stand-in
+// Taskdock.exe, and checks the hand-over: the file, the registry value, message 2126, the start
+// of Taskdock and the exit codes.
+#include "link_adder/hand_over_file.h"
+#include "platform/folders/folders.h"
+#include "platform/registry/registry.h"
+#include "platform/windows/window_station.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kKey[] = "Software\\Tarnwick\\Quillbox Express";
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The registry value, or "<none>" when it or its key is missing.
+std::string HandOverValue() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
+  char buffer[1024] = {};
+  DWORD size = sizeof buffer;
+  DWORD type = 0;
+  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, &type,
+                                      reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS ? std::string(buffer) : "<none>";
+}
+
+// Spins the event loop until `done` or 30 s have passed; the limit only keeps a broken build
+// from hanging.
+bool WaitFor(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(30000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// Plays a running Taskdock inside the test process.
+class RecordingWindow final : public MessageHandler {
+ public:
+  RecordingWindow() { window_ = PublishWindow(this, "QuillboxExpress_Taskdock_Window", "Test"); }
+  ~RecordingWindow() override { UnpublishWindow(window_); }
+  LRESULT HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 2126) {
+      ++received;
+      valueWhenReceived = HandOverValue();
+      parameters = {wParam, static_cast<WPARAM>(lParam)};
+    }
+    return 0;
+  }
+  int received = 0;
+  std::string valueWhenReceived;
+  std::pair<WPARAM, WPARAM> parameters;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+class Linkpost : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = fs::path(testing::TempDir()) / ("linkpost_" + name);
+    fs::remove_all(root_);
+    programFolder_ = root_ / "program";
+    fs::create_directories(programFolder_);
+    fs::copy_file(fs::path(QBX_PROGRAM_DIR) / "Linkpost.exe", programFolder_ / "Linkpost.exe");
+    fs::copy_file(QBX_TASKDOCK_DOUBLE, programFolder_ / "Taskdock.exe");
+    taskdockLog_ = root_ / "taskdock.log";
+    setenv("QBX_TEST_TASKDOCK_LOG", taskdockLog_.c_str(), 1);
+    handOverFile_ = fs::path(TempPath()) / "Quillbox" / "addlink.qtl";
+    fs::remove_all(handOverFile_);
+    SHDeleteValue(HKEY_CURRENT_USER, kKey, "AddTasksFromFile");
+  }
+
+  // Runs Linkpost with the arguments and returns its exit code.
+  int Run(const QStringList& arguments) {
+    QProcess process;
+    process.start(QString::fromStdString((programFolder_ / "Linkpost.exe").string()), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return process.exitCode();
+  }
+
+  std::string Expected(const std::string& address) { return HandOverFileText(address); }
+
+  fs::path root_, programFolder_, taskdockLog_, handOverFile_;
+};
+
+TEST_F(Linkpost, EmptyCommandLineEndsWithZeroAndTouchesNothing) {
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_FALSE(fs::exists(handOverFile_));
+  EXPECT_EQ(HandOverValue(), "<none>");
+  EXPECT_FALSE(fs::exists(taskdockLog_)) << "Taskdock must not be started";
+}
+
+TEST_F(Linkpost, StartsTaskdockWhenItsWindowIsMissingAndHandsTheAddressOver) {
+  const std::string address = "\"http://127.0.0.1:9/page?a=1\"";
+  EXPECT_EQ(Run({QString::fromStdString(address)}), 0);
+
+  ASSERT_TRUE(WaitFor([&] { return ReadLines(taskdockLog_).size() >= 2; }))
+      << "the started Taskdock never received message 2126";
+  const std::vector<std::string> log = ReadLines(taskdockLog_);
+  EXPECT_EQ(log[0], "started");
+  // REG_SZ whose size counts the terminating zero.
+  EXPECT_EQ(log[1], "2126 0 0 REG_SZ " + std::to_string(handOverFile_.string().size() + 1) +
+                        " " + handOverFile_.string());
+  EXPECT_EQ(ReadBytes(handOverFile_), Expected(address)) << "quotation marks stay in the URL";
+  EXPECT_TRUE(WaitFor([] { return !FindWindow(nullptr, "QuillboxExpress_Taskdock_Window"); }))
+      << "the stand-in Taskdock did not end";
+}
+
+TEST_F(Linkpost, HandsOverToARunningTaskdockWithoutStartingAnother) {
+  RecordingWindow taskdock;
+  EXPECT_EQ(Run({"http://127.0.0.1:9/a", "b"}), 0);
+
+  ASSERT_TRUE(WaitFor([&] { return taskdock.received > 0; }));
+  EXPECT_EQ(taskdock.received, 1);
+  EXPECT_EQ(taskdock.parameters, (std::pair<WPARAM, WPARAM>{0, 0}));
+  EXPECT_EQ(taskdock.valueWhenReceived, handOverFile_.string())
+      << "the registry value is stored before the message is posted";
+  EXPECT_EQ(ReadBytes(handOverFile_), Expected("http://127.0.0.1:9/a b"));
+  EXPECT_FALSE(fs::exists(taskdockLog_)) << "a running Taskdock must not be started again";
+}
+
+TEST_F(Linkpost, UnwritableHandOverFileEndsWithMinusOneAndHandsNothingOver) {
+  RecordingWindow taskdock;
+  fs::create_directories(handOverFile_);  // a folder where the file should go
+  EXPECT_EQ(Run({"http://127.0.0.1:9/lost"}), 255) << "-1 as a Linux exit status";
+  EXPECT_EQ(HandOverValue(), "<none>");
+
+  // A second, working hand-over: Taskdock then sees one message, that of the second run.
+  fs::remove_all(handOverFile_);
+  EXPECT_EQ(Run({"http://127.0.0.1:9/kept"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return taskdock.received > 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(taskdock.received, 1);
+  EXPECT_EQ(ReadBytes(handOverFile_), Expected("http://127.0.0.1:9/kept"));
+}
+
+TEST_F(Linkpost, OverwritesTheValueAnEarlierSenderLeft) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  const std::string stale = "/nowhere/stale.qtl";
+  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
+                static_cast<DWORD>(stale.size() + 1));
+  RegCloseKey(key);
+
+  RecordingWindow taskdock;
+  EXPECT_EQ(Run({"http://127.0.0.1:9/new"}), 0);
+  ASSERT_TRUE(WaitFor([&] { return taskdock.received > 0; }));
+  EXPECT_EQ(taskdock.valueWhenReceived, handOverFile_.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
