@@ -1,7 +1,10 @@
 #include "platform/profile/file_store.h"
 
+#include "platform/folders/folders.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -123,9 +126,41 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, FileSignatur
   return true;
 }
 
+namespace {
+
+// 64-bit FNV-1a: a stable name for a path, the same in every process.
+std::uint64_t PathHash(const std::string& text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+std::string LockFileFor(const std::string& path) {
+  // The lock lives in the user's private runtime folder, keyed by the file's real location, so
+  // no stray lock files are left beside the user's own files (a saved task list, say).
+  const std::string folder = FolderOf(path);
+  char resolved[PATH_MAX];
+  const std::string name = path.substr(path.find_last_of('/') == std::string::npos
+                                           ? 0
+                                           : path.find_last_of('/') + 1);
+  const std::string runtime = TempPath();
+  if (runtime.empty() || ::realpath(folder.c_str(), resolved) == nullptr) return path + ".lock";
+  const std::string locks = runtime + "locks/";
+  if (!MakeFolder(locks)) return path + ".lock";
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(PathHash(std::string(resolved) + "/" + name)));
+  return locks + hex + ".lock";
+}
+
 FileLock::FileLock(const std::string& path) {
-  std::string lockPath = path + ".lock";
-  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, NewFileMode());
+  const std::string lockPath = LockFileFor(path);
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   while (::flock(fd_, LOCK_EX) != 0) {

@@ -1,6 +1,6 @@
 // Shared file handling of the ini functions and the registry hives: whole-file reads that carry
 // the file's identity, atomic replacement (temporary file + rename in the same folder, mode kept)
-// and an advisory lock on a lock file beside the target.
+// and an advisory lock on a lock file in the user's private runtime folder.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes,
 // The path a write should go to: a symbolic link is followed to its target, so the link stays.
 std::string WriteTarget(const std::string& path);
 
-// Exclusive advisory lock (flock) on "<path>.lock", held for the object's life.
+// The lock file that guards writes to the file at `path`: in the user's private runtime folder,
+// named by a hash of the file's real location; "<path>.lock" when there is no such folder.
+std::string LockFileFor(const std::string& path);
+
+// Exclusive advisory lock (flock) on the path's lock file, held for the object's life.
 class FileLock final {
  public:
   explicit FileLock(const std::string& path);
