@@ -1,7 +1,11 @@
 // Text helpers shared by the capture paths and the help-project optimizer: the charset-name
-// table, charset lookup in HTML, and case-blind marker search.
+// table, charset lookup in HTML, case-blind marker search and insertion, the "HTML Format"
+// header, UTF-8 decoding, the link test and the base address of a page address.
 #pragma once
 
+#include "platform/com/com_base.h"
+
+#include <memory>
 #include <span>
 #include <string>
 
@@ -25,3 +29,26 @@ int ReadCharset(const char* html, std::string& name);
 // First position in `text` where `marker` occurs, comparing bytes without regard to ASCII case;
 // nullptr when it does not occur or either argument is null. An empty marker matches at the start.
 const char* FindNoCase(const char* text, const char* marker);
+
+// A new zero-terminated copy of `text` with `insertion` placed right after the first occurrence
+// of `marker` (FindNoCase), or in front of the whole text when the marker is absent. Null
+// arguments count as empty texts; nullptr only when memory runs out.
+std::unique_ptr<char[]> InsertAfterMarker(const char* text, const char* insertion,
+                                          const char* marker);
+
+// "HTML Format" data: sets `sourceUrl` to the value of its "SourceURL:" line (case-sensitive;
+// leading blanks kept; a carriage return before the line feed dropped) when there is one, and
+// returns the first '<' of the whole data, or nullptr.
+const char* ReadSourceUrl(const char* data, std::string& sourceUrl);
+
+// The UTF-8 text decoded into a new BSTR (free with SysFreeString); nullptr when it decodes to
+// no characters. Invalid sequences become U+FFFD.
+BSTR DecodeUtf8(const char* utf8);
+
+// 1 when the text is not empty, holds no carriage return or line feed and begins, without
+// regard to case, with "http://", "https://" or "file://"; else 0.
+int IsLink(const char* text);
+
+// The address cut before its first '?' and then after its last '/' (kept); without a '/' the
+// (cut) address itself.
+std::string BaseAddress(const std::string& address);
