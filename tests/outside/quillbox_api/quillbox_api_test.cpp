@@ -440,22 +440,49 @@ TEST_P(NotABookTest, EveryOperationAnswersZeroAndLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(Paths, NotABookTest, ::testing::ValuesIn(kNotBooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
-  const fs::path folder = FreshFolder("two-processes");
-  const std::string path = (folder / "shared.book").string();
-  ASSERT_NE(book::BookFile::Open(path, book::OpenMode::kCreateIfMissing), nullptr);
+// Starts two helper processes, each saving `count` pages into the book.
+void StartSavers(const std::string& path, const char* count, pid_t (&children)[2]) {
   const std::string helper = std::string(QBX_TEST_BIN_DIR) + "/quillbox_api_save_helper";
-  pid_t children[2];
   const char* tags[2] = {"first", "second"};
   for (int i = 0; i < 2; ++i) {
     children[i] = fork();
     ASSERT_GE(children[i], 0);
     if (children[i] == 0) {
-      execl(helper.c_str(), helper.c_str(), QBX_PROGRAM_DIR, path.c_str(), "200", tags[i],
+      execl(helper.c_str(), helper.c_str(), QBX_PROGRAM_DIR, path.c_str(), count, tags[i],
             static_cast<char*>(nullptr));
       _exit(127);
     }
   }
+}
+
+TEST(BookLibraryConcurrency, TwoProcessesMakingTheDefaultBookAtOnceBothSucceed) {
+  MakeFolder(DocumentsFolder(true));
+  MakeFolder(DocumentsFolder(false) + "My Books/");
+  const std::string path = DocumentsFolder(false) + "My Books/QuillboxExpress.book";
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);  // made by another test
+  pid_t children[2];
+  StartSavers(path, "20", children);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
+  }
+  BookApi api(QBX_PROGRAM_DIR);
+  RecordingCallback callback;
+  ASSERT_NE(api.EnumBook(path.c_str(), &callback, 0, 0), 0);
+  EXPECT_EQ(callback.nodes.size(), 41u);  // 40 articles and the recycle bin
+  for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+    EXPECT_EQ(entry.path().string().find(".new-"), std::string::npos)
+        << "left behind: " << entry.path();
+  }
+}
+
+TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
+  const fs::path folder = FreshFolder("two-processes");
+  const std::string path = (folder / "shared.book").string();
+  ASSERT_NE(book::BookFile::Open(path, book::OpenMode::kCreateIfMissing), nullptr);
+  pid_t children[2];
+  StartSavers(path, "200", children);
   // While they write, a reader sees whole articles only: every article listed has its page, and
   // the count never goes back.
   BookApi api(QBX_PROGRAM_DIR);
