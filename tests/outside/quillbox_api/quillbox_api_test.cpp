@@ -262,6 +262,70 @@ TEST_F(BookLibraryTest, FramePagesAreStoredAndExtractedWithTheirOwnResources) {
   EXPECT_EQ(ReadBytes(folder / "framed_files" / "f.png"), "frame-image");
 }
 
+// A document that offers its object model only (no IPageContent), as a browser's might.
+class ModelOnlyDocument final : public IHTMLDocument2 {
+ public:
+  explicit ModelOnlyDocument(IHTMLDocument2* inner) : inner_(inner) {}
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (riid == IID_IPageContent) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument2) {
+      *object = static_cast<IHTMLDocument2*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return inner_->QueryInterface(riid, object);
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    ULONG left = --references_;
+    if (left == 0) {
+      inner_->Release();
+      delete this;
+    }
+    return left;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override { return inner_->GetTypeInfoCount(count); }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT get_all(IHTMLElementCollection** v) override { return inner_->get_all(v); }
+  HRESULT get_body(IHTMLElement** v) override { return inner_->get_body(v); }
+  HRESULT get_title(BSTR* v) override { return inner_->get_title(v); }
+  HRESULT get_URL(BSTR* v) override { return inner_->get_URL(v); }
+  HRESULT get_charset(BSTR* v) override { return inner_->get_charset(v); }
+  HRESULT get_selection(IHTMLSelectionObject** v) override { return inner_->get_selection(v); }
+  HRESULT get_frames(IHTMLFramesCollection2** v) override { return inner_->get_frames(v); }
+  HRESULT get_parentWindow(IHTMLWindow2** v) override { return inner_->get_parentWindow(v); }
+  HRESULT put_onselectstart(VARIANT v) override { return inner_->put_onselectstart(v); }
+  HRESULT get_onselectstart(VARIANT* v) override { return inner_->get_onselectstart(v); }
+
+ private:
+  ~ModelOnlyDocument() = default;
+  IHTMLDocument2* inner_;
+  ULONG references_ = 1;
+};
+
+TEST_F(BookLibraryTest, DocumentWithoutPageContentIsStoredFromItsBody) {
+  IHTMLDocument2* document = new ModelOnlyDocument(
+      Page("http://example.test/m.html", "A & B <c>",
+           "<html><head><script>secret()</script></head><body><p>visible</p></body></html>"));
+  SaveRequest request{};
+  ASSERT_NE(api.SaveDocument(bookPath.c_str(), document, &request), 0);
+  document->Release();
+  const fs::path html = folder / "m.html";
+  ASSERT_NE(api.ExtractArticle(bookPath.c_str(), request.Values[2], html.c_str()), 0);
+  const std::string page = ReadBytes(html);
+  EXPECT_NE(page.find("<body><p>visible</p></body>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>A &amp; B &lt;c></title>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("secret()"), std::string::npos);  // only the body is known
+  EXPECT_STREQ(Info(request.Values[2]).Name, "A & B <c>");
+}
+
 TEST_F(BookLibraryTest, SameNamedResourcesGetDistinctFiles) {
   std::vector<PageResource> resources = {{"http://a.test/x/logo.png", "image/png", "one"},
                                          {"http://a.test/y/LOGO.png", "image/png", "two"},
