@@ -144,7 +144,7 @@ QList<std::pair<QByteArray, QByteArray>> SrcsetCandidates(const QByteArray& srcs
 
 // The new tag text, or none when nothing changed.
 std::optional<QByteArray> RewriteTag(const QByteArray& text, const Tag& tag,
-                                     const ReferenceMapper& map) {
+                                     const ReferenceMapper& map, const HtmlRewriteOptions& options) {
   struct Edit {
     qsizetype start, end;
     QByteArray replacement;  // empty = remove the attribute
@@ -162,6 +162,8 @@ std::optional<QByteArray> RewriteTag(const QByteArray& text, const Tag& tag,
       });
       if (changed)
         edits.append({attribute.start, attribute.end, "style=\"" + EscapeAttribute(css) + "\""});
+    } else if (attribute.name == "srcset" && options.dropSrcset) {
+      edits.append({attribute.start, attribute.end, QByteArray()});
     } else if (attribute.name == "srcset") {
       QList<QByteArray> kept;
       bool changed = false;
@@ -288,7 +290,7 @@ QByteArray RewriteHtmlReferences(const QByteArray& markup, const ReferenceMapper
     const Tag tag = ParseStartTag(text);
     i = close + 1;
     if (tag.name == "base" && options.dropBaseElements) continue;
-    const std::optional<QByteArray> rewritten = RewriteTag(text, tag, map);
+    const std::optional<QByteArray> rewritten = RewriteTag(text, tag, map, options);
     out += rewritten ? *rewritten : text;
     if (IsRawTextElement(tag.name) && !text.endsWith("/>")) {
       // Raw text runs to the matching end tag, whatever it contains.

@@ -12,6 +12,8 @@ namespace qbx::capture {
 struct HtmlRewriteOptions {
   // Drop <base> elements, so that rewritten relative references resolve against the file itself.
   bool dropBaseElements = true;
+  // Remove every srcset, so that elements show their src (for readers that rewrite src only).
+  bool dropSrcset = false;
 };
 
 // `map` is asked with attribute values after their character references are decoded; a

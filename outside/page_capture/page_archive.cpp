@@ -87,6 +87,14 @@ void NameFramesByAddress(PageArchive& archive) {
     if (IsHtml(resource.mimeType)) resource.bytes = RewriteHtmlReferences(resource.bytes, mapper, keepBase);
 }
 
+void DropSourceSets(PageArchive& archive) {
+  const HtmlRewriteOptions options{.dropBaseElements = false, .dropSrcset = true};
+  auto none = [](const QByteArray&) -> std::optional<QByteArray> { return std::nullopt; };
+  archive.markup = RewriteHtmlReferences(archive.markup, none, options);
+  for (ArchivedResource& resource : archive.resources)
+    if (IsHtml(resource.mimeType)) resource.bytes = RewriteHtmlReferences(resource.bytes, none, options);
+}
+
 LocalPage LocalizePage(const PageArchive& archive, const QString& filesFolder) {
   LocalPage page;
   page.url = archive.url;

@@ -53,6 +53,11 @@ std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive);
 // (frames of "about:blank" or inline source keep their cid: names).
 void NameFramesByAddress(PageArchive& archive);
 
+// Removes srcset attributes from the page and its frame documents. The engine has already put the
+// shown image of an <img> in its src, but a <picture>'s <source> keeps a srcset that a reader
+// rewriting src references only would leave pointing at the web.
+void DropSourceSets(PageArchive& archive);
+
 // Rewrites the page and its resources to local names. References to anything the archive does not
 // hold keep their absolute address (links, images that never loaded).
 LocalPage LocalizePage(const PageArchive& archive, const QString& filesFolder);

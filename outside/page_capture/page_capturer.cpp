@@ -16,8 +16,9 @@
 namespace qbx::capture {
 namespace {
 
-// Walks the page's own frames and those of the same origin, switches lazy loading off and
-// answers how many images are still loading.
+// Walks the page's own frames and those of the same origin, switches lazy loading off, makes the
+// image a <picture> shows its <img>'s own source (the engine's archive stores an img's src but
+// not what a <source> chose), and answers how many images are still loading.
 const char kLoadLazyScript[] = R"JS(
 (function () {
   var pending = 0;
@@ -27,6 +28,13 @@ const char kLoadLazyScript[] = R"JS(
     if (!doc) return;
     doc.querySelectorAll('img[loading], iframe[loading]').forEach(function (el) {
       if (el.loading !== 'eager') el.loading = 'eager';
+    });
+    doc.querySelectorAll('picture img').forEach(function (img) {
+      if (!img.complete || !img.currentSrc || img.currentSrc === img.src) return;
+      var shown = img.currentSrc;
+      img.parentNode.querySelectorAll('source').forEach(function (s) { s.removeAttribute('srcset'); });
+      img.removeAttribute('srcset');
+      img.src = shown;
     });
     Array.prototype.forEach.call(doc.images, function (img) {
       if (!img.complete) pending++;

@@ -247,6 +247,7 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     auto archive = capture::CapturePage(*target_.page);
     if (!archive) return false;
     capture::NameFramesByAddress(*archive);
+    capture::DropSourceSets(*archive);
     captured_ = std::move(archive);
     return true;
   }
@@ -328,6 +329,7 @@ DocumentSnapshot SnapshotFromLivePage(QWebEnginePage* page, bool withResources) 
   if (withResources && page) {
     if (auto archive = qbx::capture::CapturePage(*page)) {
       qbx::capture::NameFramesByAddress(*archive);
+      qbx::capture::DropSourceSets(*archive);
       for (const auto& resource : archive->resources)
         snapshot.resources.push_back({resource.url.toStdString(), resource.mimeType.toStdString(),
                                       resource.bytes.toStdString()});

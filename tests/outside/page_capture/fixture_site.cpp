@@ -61,7 +61,7 @@ QHash<QString, SiteFile> FixtureSite() {
   const QByteArray png = "image/png";
   return {
       {"/index.html",
-       {html, R"(<!DOCTYPE html>
+       {html, R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Fixture page</title>
 <link rel="stylesheet" href="style.css">
 <script>
@@ -74,12 +74,13 @@ window.open('popup.html');
 <p>Caf&eacute; text</p>
 <img id="main" src="img/red.png?size=20&amp;v=2">
 <div class="box">box</div>
+<picture><source srcset="img/wide.png" media="(min-width: 1px)"><img id="picture" src="img/narrow.png"></picture>
 <iframe id="one" src="frame1.html"></iframe>
 <iframe id="two" src="sub/frame2.html"></iframe>
 <div style="height:8000px"></div>
 <img id="lazy" loading="lazy" src="img/lazy.png">
 </body></html>
-)"}},
+)html"}},
       {"/style.css", {css, "@import url(\"extra.css\");\nbody { background-image: url(\"img/bg.png\"); }\n"}},
       {"/extra.css", {css, ".box { background: url(img/box.png); width: 40px; height: 40px; }\n"}},
       {"/frame1.html", {html, "<html><body><img src=\"img/f1.png\"></body></html>"}},
@@ -91,6 +92,8 @@ window.open('popup.html');
       {"/img/f1.png", {png, SolidPng(Qt::yellow)}},
       {"/img/f2.png", {png, SolidPng(Qt::cyan)}},
       {"/img/lazy.png", {png, SolidPng(Qt::magenta)}},
+      {"/img/wide.png", {png, SolidPng(Qt::darkRed)}},
+      {"/img/narrow.png", {png, SolidPng(Qt::darkBlue)}},
   };
 }
 

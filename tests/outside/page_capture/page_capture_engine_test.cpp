@@ -118,7 +118,7 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   const auto found = RunScriptAndWait(offline, kInspectScript);
   ASSERT_TRUE(found);
   const QVariantMap inspected = found->toMap();
-  EXPECT_EQ(inspected["images"].toStringList(), QStringList({"main=20", "lazy=20"}));
+  EXPECT_EQ(inspected["images"].toStringList(), QStringList({"main=20", "picture=20", "lazy=20"}));
   // Frame images refer to their files beside the frame document.
   EXPECT_EQ(inspected["frames"].toStringList(), QStringList({"f1.png=20", "f2.png=20"}));
   EXPECT_TRUE(inspected["background"].toString().contains("page_files/bg.png"))

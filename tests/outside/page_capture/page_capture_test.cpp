@@ -244,6 +244,17 @@ TEST(ArchiveFromMime, KeepsTheFirstOfRepeatedAddressesAndNamesFramesByContentId)
 namespace qbx::capture {
 namespace {
 
+TEST(ArchiveSourceSets, AreDroppedFromPageAndFramesAndNothingElse) {
+  PageArchive archive;
+  archive.markup = "<picture><source srcset=\"a.png 2x\" media=\"x\"><img src=\"b.png\" srcset=\"c.png\"></picture>";
+  archive.resources = {{"cid:f", "http://h/f.html", "text/html", "<img srcset=\"d.png\" src=\"e.png\">"},
+                       {"http://h/s.css", "http://h/s.css", "text/css", "/* srcset=\"x\" */"}};
+  DropSourceSets(archive);
+  EXPECT_EQ(archive.markup, "<picture><source media=\"x\"><img src=\"b.png\"></picture>");
+  EXPECT_EQ(archive.resources[0].bytes, "<img src=\"e.png\">");
+  EXPECT_EQ(archive.resources[1].bytes, "/* srcset=\"x\" */");
+}
+
 TEST(ArchiveFrames, AreNamedByTheirAddressOnlyWhereItIsUniqueAndWeb) {
   PageArchive archive;
   archive.url = "http://h/p.html";
