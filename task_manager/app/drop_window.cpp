@@ -1,0 +1,146 @@
+#include "task_manager/app/drop_window.h"
+
+#include "shared_capture/settings/settings.h"
+#include "resources/taskdock/taskdock_resources.h"
+#include "task_manager/app/taskdock_messages.h"
+#include "task_manager/app/tray_display.h"
+#include "task_manager/task_list/task_list.h"
+#include "task_manager/task_runner/task_runner.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTileWidth = 24;
+constexpr int kTileHeight = 30;
+constexpr int kTopStripHeight = 6;
+constexpr QRgb kAnimationMask = 0xFFFF00FF;  // magenta
+
+int ScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().width() : 0;
+}
+
+}  // namespace
+
+DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT taskbarCreated,
+                       Services services)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint),
+      tasks_(tasks),
+      runner_(runner),
+      taskbarCreated_(taskbarCreated),
+      services_(std::move(services)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFixedSize(kTileWidth, kTileHeight);
+  // Published now, found by other programs only once its text is set (initialization step 7).
+  handle_ = PublishWindow(this, "", kDropWindowClass);
+}
+
+DropWindow::~DropWindow() {
+  if (tray_) tray_->Remove();
+  if (handle_) UnpublishWindow(handle_);
+}
+
+void DropWindow::Initialize(const std::string& settingsFile,
+                            const std::string& automaticTaskFile) {
+  namespace res = taskdock_resources;
+  // 1. window icons
+  applicationIcon_ = res::Icon(res::kIconApplication);
+  setWindowIcon(applicationIcon_);
+  pausedIcon_ = res::Icon(res::kIconPaused);
+  finishedIcon_ = res::Icon(res::kIconFinished);
+  dragCursorImage_ = res::CursorImage(res::kCursorDrag);
+  // 2. the tray menu is built each time it is shown, from the menu table.
+  // 3. the animation frames of bitmap 130
+  animationIcons_ = res::FramesFromStrip(res::Bitmap(res::kBitmapAnimation), 16, kAnimationMask);
+  // 4. the tray icon
+  const HWND self = handle_;
+  tray_ = std::make_unique<TrayIcon>(
+      [self](UINT event) { PostMessage(self, kMessageTrayCallback, 0, event); },
+      [self, message = taskbarCreated_] { PostMessage(self, message, 0, 0); });
+  tray_->Add(res::kIconApplication, applicationIcon_, kTrayProductTip);
+  // 5. timer 1, never stopped
+  SetTimer(handle_, kRunnerTimerId, kRunnerTimerPeriodMs);
+  // 6. observer of the task list
+  tasks_.AddObserver(handle_);
+  // 7. from now on other programs find Taskdock
+  SetWindowText(handle_, kTaskdockWindowText);
+  setWindowTitle(QString::fromLatin1(kTaskdockWindowText));
+  // 8. the automatic task file
+  if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) tasks_.Load(automaticTaskFile);
+  // 11. place and visibility
+  const int left = ReadInt(settingsFile, "DragAndDropWnd", "Left", ScreenWidth() - 120);
+  const int top = ReadInt(settingsFile, "DragAndDropWnd", "Top", 120);
+  const bool visible = ReadInt(settingsFile, "DragAndDropWnd", "Visible", 1) != 0;
+  move(left, top);
+  SetTileVisible(visible);
+}
+
+void DropWindow::SetTileVisible(bool visible) {
+  if (!visible) {
+    hide();
+    return;
+  }
+  show();
+  raise();
+}
+
+void DropWindow::RefreshTray() {
+  if (!tray_) return;
+  TrayInputs in;
+  in.running = tasks_.IsRunning();
+  in.taskCount = tasks_.Count();
+  in.idle = runner_ && runner_->IdleFlag() != 0;
+  in.frameIndex = frameIndex_;
+  in.finishText = Text("strTaskFinish");
+  in.pauseText = Text("strTaskPause");
+  const TrayDisplay display = ChooseTrayDisplay(in);
+  frameIndex_ = display.nextFrameIndex;
+  tray_->Modify(display.iconNumber, IconForNumber(display.iconNumber), display.tip);
+}
+
+QIcon DropWindow::IconForNumber(int number) const {
+  namespace res = taskdock_resources;
+  const int frame = number - kAnimationIconBase;
+  if (frame >= 0 && frame < static_cast<int>(animationIcons_.size())) return animationIcons_[frame];
+  if (number == res::kIconPaused) return pausedIcon_;
+  if (number == res::kIconFinished) return finishedIcon_;
+  return applicationIcon_;
+}
+
+std::string DropWindow::Text(const char* key) const {
+  return services_.loadText ? services_.loadText(key) : std::string();
+}
+
+void DropWindow::paintEvent(QPaintEvent*) {
+  if (background_.isNull())
+    background_ = taskdock_resources::Bitmap(taskdock_resources::kBitmapDropWindow);
+  QPainter painter(this);
+  if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
+  // The drag cursor's image rests on the tile while no target gesture holds the mouse; for the
+  // 24 x 30 tile it lands at (-4, 2) and is partly cut off, as intended.
+  if (!dragCursorImage_.isNull()) {
+    const int x = (width() - dragCursorImage_.width()) / 2;
+    const int y = kTopStripHeight + (height() - kTopStripHeight - dragCursorImage_.height()) / 2;
+    painter.drawPixmap(x, y, dragCursorImage_);
+  }
+}
+
+void DropWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (services_.showTrayMenu) services_.showTrayMenu(event->globalPosition().toPoint());
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void DropWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    OnCommand(kCommandOpenMainApplication);
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}

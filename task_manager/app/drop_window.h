@@ -1,0 +1,79 @@
+// The drop window: the 24 x 30 always-on-top tile that is also the published window every other
+// program finds by its text. It owns the tray icon and the runner's one-second timer and handles
+// Taskdock's messages by number.
+#pragma once
+
+#include "platform/tray/tray_icon.h"
+#include "platform/windows/window_station.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TaskList;
+class TaskRunner;
+
+class DropWindow final : public QWidget, public MessageHandler {
+  Q_OBJECT
+ public:
+  // What the drop window reaches outside itself. Empty functions do nothing.
+  struct Services {
+    std::function<std::string(const char* key)> loadText;  // localized text, "" when none
+    std::function<void()> exit;                             // the exit sequence
+    std::function<void(UINT command)> trayCommand;          // menu commands other than exit
+    std::function<void(QPoint at)> showTrayMenu;
+  };
+
+  // `owner` is the hidden main window; the tile is a tool window owned by it, so it gets no
+  // taskbar entry. `taskbarCreated` is the registered message number of "TaskbarCreated".
+  DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT taskbarCreated,
+             Services services);
+  ~DropWindow() override;
+
+  // Creation steps 1 to 8 and 11 of the drop window (quick save, the clipboard chain and the
+  // drop target join with their own pieces).
+  void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
+
+  HWND Handle() const { return handle_; }
+  TrayIcon& Tray() { return *tray_; }
+  int AnimationFrameIndex() const { return frameIndex_; }
+
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Chooses the tray icon and tip from the list and the runner and updates the icon.
+  void RefreshTray();
+  // Shows or hides the tile; shown again it is topmost, without moving or activating.
+  void SetTileVisible(bool visible);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  LRESULT OnTrayCallback(LPARAM event);
+  LRESULT OnTaskbarCreated();
+  LRESULT OnTimer(WPARAM timerId);
+  LRESULT OnCommand(UINT command);
+  QIcon IconForNumber(int number) const;
+  std::string Text(const char* key) const;
+
+  TaskList& tasks_;
+  TaskRunner* runner_;
+  UINT taskbarCreated_;
+  Services services_;
+  HWND handle_ = nullptr;
+  std::unique_ptr<TrayIcon> tray_;
+  std::vector<QIcon> animationIcons_;
+  QIcon applicationIcon_;
+  QIcon pausedIcon_;
+  QIcon finishedIcon_;
+  QPixmap background_;  // loaded at the first paint
+  QPixmap dragCursorImage_;
+  int frameIndex_ = 0;
+};

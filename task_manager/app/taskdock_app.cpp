@@ -1,0 +1,70 @@
+#include "task_manager/app/taskdock_app.h"
+
+#include "shared_capture/settings/settings.h"
+#include "task_manager/app/drop_window.h"
+#include "task_manager/app/hidden_main_window.h"
+#include "task_manager/app/tray_commands.h"
+#include "task_manager/app/tray_menu.h"
+#include "task_manager/task_list/task_list.h"
+#include "task_manager/task_runner/task_runner.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+TaskdockApp::TaskdockApp(TaskList& tasks, UINT taskbarCreated, TaskdockPaths paths,
+                         TextLookup loadText)
+    : tasks_(tasks),
+      taskbarCreated_(taskbarCreated),
+      paths_(std::move(paths)),
+      loadText_(std::move(loadText)) {}
+
+TaskdockApp::~TaskdockApp() { DestroyWindows(); }
+
+void TaskdockApp::Start() {
+  runner_ = std::make_unique<TaskRunner>(tasks_, paths_.fetchRequestFile, paths_.programFolder);
+  mainWindow_ = std::make_unique<HiddenMainWindow>();
+  DropWindow::Services services;
+  services.loadText = loadText_;
+  services.exit = [this] { Exit(); };
+  services.trayCommand = [this](UINT command) {
+    if (commands_) commands_->Run(command);
+  };
+  services.showTrayMenu = [this](QPoint at) { ShowMenu(at); };
+  drop_ = new DropWindow(mainWindow_.get(), tasks_, runner_.get(), taskbarCreated_,
+                         std::move(services));
+  commands_ = std::make_unique<TrayCommands>(tasks_, *drop_, paths_.programFolder,
+                                             paths_.settingsFile, TrayCommands::Services{});
+  drop_->Initialize(paths_.settingsFile, paths_.automaticTaskFile);
+}
+
+void TaskdockApp::Exit() {
+  if (!drop_ || exiting_) return;
+  exiting_ = true;
+  const std::string& settings = paths_.settingsFile;
+  WriteInt(settings, "DragAndDropWnd", "Left", drop_->x());
+  WriteInt(settings, "DragAndDropWnd", "Top", drop_->y());
+  WriteBool(settings, "DragAndDropWnd", "Visible", drop_->isVisible());
+  if (ReadInt(settings, "Common", "AutoSaveLoadTasks", 1) != 0)
+    tasks_.Save(paths_.automaticTaskFile);
+  drop_->Tray().Remove();
+  // The command is still being handled by the drop window: destroy it once that has returned.
+  QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    DestroyWindows();
+    QCoreApplication::quit();
+  });
+}
+
+void TaskdockApp::ShowMenu(QPoint at) {
+  if (!drop_) return;
+  const HWND target = drop_->Handle();
+  ShowTrayMenu(PrepareTrayMenu(loadText_, tasks_.IsRunning() != 0, drop_->isVisible()), at, drop_,
+               [target](unsigned command) { PostMessage(target, WM_COMMAND, command, 0); });
+}
+
+void TaskdockApp::DestroyWindows() {
+  if (!mainWindow_) return;
+  commands_.reset();
+  delete drop_;
+  drop_ = nullptr;
+  mainWindow_.reset();
+}

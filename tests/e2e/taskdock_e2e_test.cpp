@@ -1,0 +1,328 @@
+// Taskdock.exe as a real process: single instance, the task-file hand-off of message 2126, the
+// Exit command, ending without Exit, and input that is not what it should be.
+#include "tests/e2e/taskdock_process.h"
+
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/windows/window_station.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <filesystem>
+
+namespace e2e {
+namespace {
+
+constexpr char kHandOffKey[] = "Software\\Tarnwick\\Quillbox Express";
+
+std::string TaskFile(const std::vector<std::string>& urls, int count) {
+  std::string text = "[Common]\nCount=" + std::to_string(count) + "\n";
+  for (std::size_t i = 0; i < urls.size(); ++i)
+    text += "[" + std::to_string(i) + "]\nBookFileName=\nParentID=0\nURL=" + urls[i] +
+            "\nProfileName=Default\nTitle=\n";
+  return text;
+}
+
+std::string WriteTaskFile(const std::string& name, const std::vector<std::string>& urls) {
+  const std::string path = DataFolder() + name;
+  WriteFile(path, TaskFile(urls, static_cast<int>(urls.size())));
+  return path;
+}
+
+bool HandOffValuePresent() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  DWORD size = 0;
+  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, nullptr, nullptr, &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+class TaskdockProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    // One sandbox serves every test of this program: start each from an empty data folder and
+    // an empty registry.
+    std::filesystem::remove_all(DataFolder());
+    std::filesystem::remove_all(std::string(std::getenv("XDG_CONFIG_HOME")) + "/quillbox-registry");
+    DataFolder();  // made again
+    // Paused, so that the runner keeps the tasks in the list where the test can count them.
+    WritePrivateProfileString("Common", "Running", "0", SettingsFile().c_str());
+  }
+};
+
+TEST_F(TaskdockProcess, SecondStartEndsAtOnceAndTheFirstKeepsItsTasks) {
+  Taskdock first;
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("two.qtl", {"http://a.test/", "http://b.test/"})));
+
+  EXPECT_EQ(Taskdock::RunToEnd(), 0);
+  EXPECT_TRUE(first.Running());
+  EXPECT_FALSE(std::filesystem::exists(AutomaticTaskFile())) << "the second start saved tasks";
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
+
+  ASSERT_TRUE(first.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://a.test/", "http://b.test/"}));
+}
+
+TEST_F(TaskdockProcess, HandOffAppendsAfterTheTasksThereAndIsTakenOnce) {
+  WriteFile(AutomaticTaskFile(), TaskFile({"http://old.test/"}, 1));
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  const std::string handOff =
+      WriteTaskFile("addlink.qtl", {"http://1.test/", "http://2.test/", "http://3.test/"});
+  ASSERT_TRUE(Taskdock::HandOver(handOff));
+  ASSERT_TRUE(Taskdock::Post(2126));  // the second message finds no value
+  ASSERT_TRUE(taskdock.Exit());
+
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://old.test/", "http://1.test/", "http://2.test/",
+                                      "http://3.test/"}));
+  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_TRUE(std::filesystem::exists(handOff));
+}
+
+TEST_F(TaskdockProcess, HandOffOfAMissingFileAddsNothingButTakesTheValue) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(DataFolder() + "no-such-file.qtl"));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
+  EXPECT_EQ(IniText(AutomaticTaskFile(), "Common", "Count"), "0");
+  EXPECT_FALSE(HandOffValuePresent());
+}
+
+TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
+  WritePrivateProfileString("DragAndDropWnd", "Left", "300", SettingsFile().c_str());
+  WritePrivateProfileString("DragAndDropWnd", "Top", "200", SettingsFile().c_str());
+  {
+    Taskdock taskdock;
+    ASSERT_TRUE(taskdock.Start());
+    ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://kept.test/"})));
+    ASSERT_TRUE(taskdock.Exit());
+  }
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "300");
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Top"), "200");
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "1");
+  EXPECT_EQ(IniText(SettingsFile(), "Common", "Running"), "0");
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), (std::vector<std::string>{"http://kept.test/"}));
+
+  Taskdock again;
+  ASSERT_TRUE(again.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("more.qtl", {"http://new.test/"})));
+  ASSERT_TRUE(again.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://kept.test/", "http://new.test/"}));
+}
+
+TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
+  WritePrivateProfileString("Common", "AutoSaveLoadTasks", "0", SettingsFile().c_str());
+  WritePrivateProfileString("DragAndDropWnd", "Visible", "0", SettingsFile().c_str());
+  WriteFile(AutomaticTaskFile(), TaskFile({"http://on-disk.test/"}, 1));
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://not-saved.test/"})));
+  ASSERT_TRUE(taskdock.Exit());
+
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), (std::vector<std::string>{"http://on-disk.test/"}));
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "0");
+  EXPECT_NE(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Top"), "120");
+}
+
+std::string TrayStatus(const char* key) {
+  return IniText(TrayStatusFile(), "Tray", key);
+}
+
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    QThread::msleep(10);
+  }
+  return condition();
+}
+
+TEST_F(TaskdockProcess, TrayShowsWaitingTasksAndIsAddedAgainWhenTheHostReturns) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  EXPECT_TRUE(Eventually([] { return TrayStatus("Added") == "1"; }));
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("two.qtl", {"http://a.test/", "http://b.test/"})));
+  // Paused with tasks waiting: the pause icon.
+  ASSERT_TRUE(Eventually([] { return TrayStatus("Icon") == "132"; }));
+  const std::string tip = TrayStatus("Tip");
+  EXPECT_EQ(tip.rfind("Quillbox Express (", 0), 0u) << tip;
+  const int adds = std::stoi(TrayStatus("AddCount"));
+
+  ASSERT_TRUE(Taskdock::Post(RegisterWindowMessage("TaskbarCreated")));
+  EXPECT_TRUE(Eventually([adds] { return TrayStatus("AddCount") == std::to_string(adds + 1); }));
+  EXPECT_EQ(TrayStatus("Icon"), "132");
+  EXPECT_EQ(TrayStatus("Tip"), tip);
+
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(TrayStatus("Added"), "0");
+}
+
+// Input that is not what it should be: Taskdock stays up, takes what the format gives, and
+// a proper hand-off after it still works.
+struct BadInputCase {
+  const char* name;
+  std::function<void()> handOver;         // leaves the bad input and posts message 2126
+  std::vector<std::string> expectedUrls;  // tasks loaded from it
+};
+
+std::string SetHandOffValue(const std::string& bytes) {
+  HKEY key = nullptr;
+  RegCreateKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                 KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                static_cast<DWORD>(bytes.size() + 1));
+  RegCloseKey(key);
+  return bytes;
+}
+
+std::string HiveFileOfCurrentUser() {
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::string(std::getenv("XDG_CONFIG_HOME")) + "/quillbox-registry"))
+    if (entry.path().extension() == ".txt") return entry.path().string();
+  return {};
+}
+
+std::vector<BadInputCase> BadInputs() {
+  std::vector<BadInputCase> cases;
+  cases.push_back({"GarbageLinesBetweenTasks",
+                   [] {
+                     const std::string path = DataFolder() + "garbage.qtl";
+                     WriteFile(path,
+                               "%%% not ini\n[Common]\nCount=2\n=orphan value\n[[[\n[0]\n"
+                               "URL=http://g0.test/\nno equals sign here\n\x01\x02\n[unclosed\n"
+                               "[1]\nParentID=abc\nURL=http://g1.test/\n");
+                     Taskdock::HandOver(path);
+                   },
+                   {"http://g0.test/", "http://g1.test/"}});
+  cases.push_back({"BinaryFile",
+                   [] {
+                     std::string bytes;
+                     for (int i = 0; i < 64 * 1024; ++i) bytes.push_back(static_cast<char>(i * 7));
+                     const std::string path = DataFolder() + "binary.qtl";
+                     WriteFile(path, bytes);
+                     Taskdock::HandOver(path);
+                   },
+                   {}});
+  cases.push_back({"TenMegabyteRegistryValue",
+                   [] {
+                     SetHandOffValue(std::string(10 * 1024 * 1024, 'x'));
+                     Taskdock::Post(2126);
+                   },
+                   {}});
+  cases.push_back({"TenMegabyteUrlIsCut",
+                   [] {
+                     const std::string path = DataFolder() + "long.qtl";
+                     WriteFile(path, "[Common]\nCount=1\n[0]\nURL=http://l.test/" +
+                                         std::string(10 * 1024 * 1024, 'a') + "\n");
+                     Taskdock::HandOver(path);
+                   },
+                   {"http://l.test/" + std::string(1023 - 14, 'a')}});
+  cases.push_back({"CountFarAboveTheSections",
+                   [] {
+                     const std::string path = DataFolder() + "count.qtl";
+                     WriteFile(path, "[Common]\nCount=2000\n[0]\nURL=http://c0.test/\n"
+                                     "[2]\nURL=http://c2.test/\n");
+                     Taskdock::HandOver(path);
+                   },
+                   [] {
+                     std::vector<std::string> urls(2000);
+                     urls[0] = "http://c0.test/";
+                     urls[2] = "http://c2.test/";
+                     return urls;
+                   }()});
+  cases.push_back({"RegistryFileCutInHalf",
+                   [] {
+                     const std::string path =
+                         WriteTaskFile("cut.qtl", {"http://cut.test/"});
+                     Platformctl({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express",
+                                  "AddTasksFromFile", "REG_SZ", QString::fromStdString(path)});
+                     const std::string hive = HiveFileOfCurrentUser();
+                     std::string text = ReadFile(hive);
+                     // Cut in the middle of the path, so the value's line is left unfinished.
+                     WriteFile(hive, text.substr(0, text.find("cut.qtl")));
+                     Taskdock::Post(2126);
+                   },
+                   {}});
+  return cases;
+}
+
+class TaskdockBadInput : public TaskdockProcess,
+                         public testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(TaskdockBadInput, StaysUpAndLoadsWhatTheFormatGives) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  GetParam().handOver();
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("after.qtl", {"http://after.test/"})));
+  ASSERT_TRUE(taskdock.Exit()) << "Taskdock did not survive the input";
+
+  std::vector<std::string> expected = GetParam().expectedUrls;
+  expected.push_back("http://after.test/");
+  const std::vector<std::string> loaded = TaskUrls(AutomaticTaskFile());
+  ASSERT_EQ(loaded.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(loaded[i], expected[i]) << "task " << i << " of " << loaded[i].size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TaskdockBadInput, testing::ValuesIn(BadInputs()),
+                         [](const testing::TestParamInfo<BadInputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct EndCase {
+  const char* name;
+  int signal;
+  bool runningWritten;  // [Common] Running is written when the loop ends normally
+};
+
+class TaskdockEndedWithoutExit : public TaskdockProcess,
+                                 public testing::WithParamInterface<EndCase> {};
+
+TEST_P(TaskdockEndedWithoutExit, SavesNeitherTasksNorTileAndLosesNothingOnDisk) {
+  const std::string before = TaskFile({"http://on-disk.test/"}, 1);
+  WriteFile(AutomaticTaskFile(), before);
+  // Read as 0 (paused); written back as "0" only when the list is destroyed normally.
+  WritePrivateProfileString("Common", "Running", "00", SettingsFile().c_str());
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://in-memory.test/"})));
+  // The hand-off is done once its value is gone.
+  ASSERT_TRUE(Eventually([] { return !HandOffValuePresent(); }));
+
+  taskdock.Kill(GetParam().signal);
+  ASSERT_TRUE(taskdock.WaitForEnd());
+
+  EXPECT_EQ(ReadFile(AutomaticTaskFile()), before);
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "<missing>");
+  EXPECT_EQ(IniText(SettingsFile(), "Common", "Running"), GetParam().runningWritten ? "0" : "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TaskdockEndedWithoutExit,
+                         testing::Values(EndCase{"Terminated", SIGTERM, true},
+                                         EndCase{"Killed", SIGKILL, false}),
+                         [](const testing::TestParamInfo<EndCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

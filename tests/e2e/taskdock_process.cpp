@@ -1,0 +1,162 @@
+#include "tests/e2e/taskdock_process.h"
+
+#include "platform/profile/profile.h"
+#include "platform/windows/window_station.h"
+
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+constexpr char kWindowText[] = "QuillboxExpress_Taskdock_Window";
+constexpr int kWaitMs = 20000;  // generous: a loaded machine may start Qt slowly
+
+QString ProgramPath(const char* name) {
+  return QString::fromStdString(ProgramFolder()) + QString::fromLatin1(name);
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+QProcessEnvironment TaskdockEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QBX_TRAY_STATUS_FILE", QString::fromStdString(TrayStatusFile()));
+  // Message boxes are answered with their default and written here instead of blocking.
+  env.insert("QBX_MESSAGE_BOX_LOG", QString::fromStdString(DataFolder() + "message-boxes.log"));
+  return env;
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  const char* dir = std::getenv("QBX_PROGRAM_DIR");
+  std::string folder = dir ? dir : QBX_PROGRAM_DIR;
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+std::string DataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string folder = std::string(data ? data : "") + "/Quillbox/";
+  std::system(("mkdir -p '" + folder + "'").c_str());
+  return folder;
+}
+
+std::string SettingsFile() { return DataFolder() + "QuillboxExpress.ini"; }
+std::string AutomaticTaskFile() { return DataFolder() + "QuillboxExpress.qtl"; }
+std::string TrayStatusFile() { return DataFolder() + "tray-status.ini"; }
+
+int Platformctl(const QStringList& args, QString* out) {
+  QProcess tool;
+  tool.start(ProgramPath("platformctl"), args);
+  if (!tool.waitForFinished(kWaitMs)) return -1;
+  if (out) *out = QString::fromUtf8(tool.readAllStandardOutput());
+  return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string IniText(const std::string& file, const char* section, const char* key,
+                    const char* fallback) {
+  char buffer[4096] = {};
+  GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer, file.c_str());
+  return buffer;
+}
+
+std::vector<std::string> TaskUrls(const std::string& taskFile) {
+  std::vector<std::string> urls;
+  const int count = static_cast<int>(GetPrivateProfileInt("Common", "Count", 0, taskFile.c_str()));
+  for (int i = 0; i < count; ++i)
+    urls.push_back(IniText(taskFile, std::to_string(i).c_str(), "URL", ""));
+  return urls;
+}
+
+Taskdock::Taskdock() : process_(std::make_unique<QProcess>()) {
+  process_->setProcessEnvironment(TaskdockEnvironment());
+  process_->setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+Taskdock::~Taskdock() {
+  if (Running()) {
+    process_->kill();
+    process_->waitForFinished(kWaitMs);
+  }
+}
+
+bool Taskdock::Start() {
+  process_->start(ProgramPath("Taskdock.exe"), {});
+  if (!process_->waitForStarted(kWaitMs)) return false;
+  return WaitFor([this] {
+    return FindWindow(nullptr, kWindowText) != nullptr || process_->state() == QProcess::NotRunning;
+  }) && FindWindow(nullptr, kWindowText) != nullptr;
+}
+
+int Taskdock::RunToEnd() {
+  QProcess second;
+  second.setProcessEnvironment(TaskdockEnvironment());
+  second.start(ProgramPath("Taskdock.exe"), {});
+  if (!second.waitForFinished(kWaitMs)) {
+    second.kill();
+    second.waitForFinished(kWaitMs);
+    return -1;
+  }
+  return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+bool Taskdock::Running() const { return process_->state() != QProcess::NotRunning; }
+
+bool Taskdock::Exit() {
+  if (!Post(WM_COMMAND, 32796, 0)) return false;
+  return WaitForEnd() && ExitCode() == 0;
+}
+
+void Taskdock::Kill(int signal) {
+  ::kill(static_cast<pid_t>(process_->processId()), signal);
+}
+
+bool Taskdock::WaitForEnd() { return process_->waitForFinished(kWaitMs); }
+
+int Taskdock::ExitCode() const {
+  return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
+bool Taskdock::HandOver(const std::string& taskFile) {
+  return Platformctl({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express",
+                      "AddTasksFromFile", "REG_SZ", QString::fromStdString(taskFile)}) == 0 &&
+         Post(2126);
+}
+
+bool Taskdock::Post(unsigned message, unsigned long long wParam, long long lParam) {
+  const HWND window = FindWindow(nullptr, kWindowText);
+  return window != nullptr &&
+         PostMessage(window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+}  // namespace e2e

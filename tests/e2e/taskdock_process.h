@@ -1,0 +1,62 @@
+// Drives the real Taskdock.exe as a separate process inside the test's sandbox, and reads what it
+// leaves on disk the way any other program would.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+std::string ProgramFolder();          // the build's bin/, ends with '/'
+std::string DataFolder();             // $XDG_DATA_HOME/Quillbox/, created
+std::string SettingsFile();           // data folder + "QuillboxExpress.ini"
+std::string AutomaticTaskFile();      // data folder + "QuillboxExpress.qtl"
+std::string TrayStatusFile();         // where the running Taskdock reports its tray icon
+
+// Runs platformctl from the program folder; returns its exit code, stdout in *out.
+int Platformctl(const QStringList& args, QString* out = nullptr);
+
+// Writes a file byte for byte.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// [section] key of an ini file as the platform reads it, `fallback` when missing.
+std::string IniText(const std::string& file, const char* section, const char* key,
+                    const char* fallback = "<missing>");
+
+// The URLs of a task file's tasks 0 to Count - 1, in order.
+std::vector<std::string> TaskUrls(const std::string& taskFile);
+
+class Taskdock final {
+ public:
+  Taskdock();
+  ~Taskdock();  // kills a process still running
+
+  // Starts Taskdock.exe; true once its window "QuillboxExpress_Taskdock_Window" is found.
+  bool Start();
+  // Starts another Taskdock.exe that is expected to end by itself; its exit code, -1 if it did
+  // not end within the wait.
+  static int RunToEnd();
+
+  bool Running() const;
+  // Posts WM_COMMAND 32796 to the window; true once the process ended with exit code 0.
+  bool Exit();
+  void Kill(int signal);
+  bool WaitForEnd();
+  int ExitCode() const;
+
+  // Hands a task file over as another program does: registry value, then message 2126.
+  static bool HandOver(const std::string& taskFile);
+  // Posts a message to the window found by its text.
+  static bool Post(unsigned message, unsigned long long wParam = 0, long long lParam = 0);
+
+ private:
+  std::unique_ptr<QProcess> process_;
+};
+
+}  // namespace e2e

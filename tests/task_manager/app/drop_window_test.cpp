@@ -1,0 +1,259 @@
+// The drop window in-process: what it is, what it reads at start, and its messages.
+#include "tests/task_manager/app/drop_window_fixture.h"
+
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "resources/taskdock/taskdock_resources.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr char kHandOffKey[] = "Software\\Tarnwick\\Quillbox Express";
+
+void SetHandOffValue(const std::string& bytes, bool withTerminator = true) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.c_str()),
+                static_cast<DWORD>(bytes.size() + (withTerminator ? 1 : 0)));
+  RegCloseKey(key);
+}
+
+bool HandOffValuePresent() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  DWORD size = 0;
+  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, nullptr, nullptr, &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+void RemoveHandOffValue() { SHDeleteValue(HKEY_CURRENT_USER, kHandOffKey, "AddTasksFromFile"); }
+
+class DropWindowTest : public DropWindowFixture {
+ protected:
+  void TearDown() override {
+    RemoveHandOffValue();
+    DropWindowFixture::TearDown();
+  }
+};
+
+TEST_F(DropWindowTest, IsAnOwnedFramelessTopmostToolTileFoundByItsText) {
+  tasks_ = std::make_unique<TaskList>(settingsFile_);
+  mainWindow_ = std::make_unique<HiddenMainWindow>();
+  drop_ = new DropWindow(mainWindow_.get(), *tasks_, nullptr, 0, {});
+  // Until its initialization sets the text, other programs do not find Taskdock.
+  EXPECT_EQ(FindWindow(nullptr, kTaskdockWindowText), nullptr);
+  drop_->Initialize(settingsFile_, automaticTaskFile_);
+
+  EXPECT_EQ(FindWindow(nullptr, kTaskdockWindowText), drop_->Handle());
+  EXPECT_EQ(GetClassName(drop_->Handle()), kDropWindowClass);
+  const Qt::WindowFlags flags = drop_->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+  EXPECT_EQ(drop_->parentWidget(), mainWindow_.get());
+  EXPECT_EQ(drop_->size(), QSize(24, 30));
+  EXPECT_FALSE(mainWindow_->isVisible());
+  EXPECT_TRUE(drop_->Tray().IsAdded());
+  EXPECT_EQ(drop_->Tray().IconNumber(), 128);
+  EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express");
+}
+
+TEST_F(DropWindowTest, PaintsTheBackgroundAndTheDragCursorImage) {
+  Create();
+  const QImage tile = drop_->grab().toImage();
+  const QImage background =
+      taskdock_resources::Bitmap(taskdock_resources::kBitmapDropWindow).toImage();
+  // The top strip is background only; the cursor image (its centre lands at (12, 18)) covers
+  // the middle of the tile.
+  EXPECT_EQ(tile.pixel(3, 2), background.pixel(3, 2));
+  const QImage cursor = taskdock_resources::CursorImage(taskdock_resources::kCursorDrag).toImage();
+  EXPECT_EQ(tile.pixel(12, 18), cursor.pixel(16, 16));
+  EXPECT_NE(tile.pixel(12, 18), background.pixel(12, 18));
+}
+
+struct PlaceCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> keys;  // [DragAndDropWnd]
+  std::optional<QPoint> place;                            // none: the default place
+  bool visible;
+};
+
+class DropWindowPlace : public DropWindowFixture, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(DropWindowPlace, ComesFromTheSettings) {
+  for (const auto& [key, value] : GetParam().keys)
+    WritePrivateProfileString("DragAndDropWnd", key, value, settingsFile_.c_str());
+  Create();
+  const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+  EXPECT_EQ(drop_->pos(), GetParam().place.value_or(QPoint(screenWidth - 120, 120)));
+  EXPECT_EQ(drop_->isVisible(), GetParam().visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropWindowPlace,
+    testing::Values(PlaceCase{"Defaults", {}, std::nullopt, true},
+                    PlaceCase{"Saved", {{"Left", "10"}, {"Top", "20"}, {"Visible", "0"}},
+                              QPoint(10, 20), false},
+                    PlaceCase{"AnyNonZeroIsVisible", {{"Left", "0"}, {"Top", "0"}, {"Visible", "5"}},
+                              QPoint(0, 0), true}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DropWindowTest, LoadsTheAutomaticTaskFileUnlessAutoSaveLoadIsOff) {
+  WriteFile(automaticTaskFile_, TaskFile({"http://saved.test/"}));
+  Create();
+  EXPECT_EQ(Urls(), std::vector<std::string>{"http://saved.test/"});
+  TearDown();
+
+  WritePrivateProfileString("Common", "AutoSaveLoadTasks", "0", settingsFile_.c_str());
+  Create();
+  EXPECT_TRUE(Urls().empty());
+}
+
+// Message 2126 with what the registry value holds.
+struct HandOffCase {
+  const char* name;
+  std::function<void(DropWindowFixture&)> prepare;  // sets (or not) the value
+  std::vector<std::string> urls;                    // the list after the message
+  bool valueLeft;
+};
+
+class DropWindowHandOff : public DropWindowFixture,
+                          public testing::WithParamInterface<HandOffCase> {
+ protected:
+  void TearDown() override {
+    RemoveHandOffValue();
+    DropWindowFixture::TearDown();
+  }
+};
+
+TEST_P(DropWindowHandOff, AddsTasksFromTheNamedFile) {
+  Create();
+  TaskRecord existing;
+  existing.URL = "http://first.test/";
+  tasks_->Append(existing);
+  GetParam().prepare(*this);
+  EXPECT_EQ(drop_->HandleMessage(drop_->Handle(), kMessageAddTasksFromFile, 0, 0), 0);
+  std::vector<std::string> expected{"http://first.test/"};
+  expected.insert(expected.end(), GetParam().urls.begin(), GetParam().urls.end());
+  EXPECT_EQ(Urls(), expected);
+  EXPECT_EQ(HandOffValuePresent(), GetParam().valueLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropWindowHandOff,
+    testing::Values(
+        HandOffCase{"NoValueChangesNothing", [](DropWindowFixture&) {}, {}, false},
+        HandOffCase{"ThreeTasksGoAfterTheOnesThere",
+                    [](DropWindowFixture& f) {
+                      const std::string path = f.Path("addlink.qtl");
+                      DropWindowFixture::WriteFile(
+                          path, DropWindowFixture::TaskFile(
+                                    {"http://1.test/", "http://2.test/", "http://3.test/"}));
+                      SetHandOffValue(path);
+                    },
+                    {"http://1.test/", "http://2.test/", "http://3.test/"},
+                    false},
+        HandOffCase{"MissingFileAddsNothingButTakesTheValue",
+                    [](DropWindowFixture& f) { SetHandOffValue(f.Path("gone.qtl")); },
+                    {},
+                    false},
+        // A value of exactly the buffer's 1024 bytes carries no terminator: read as a path of
+        // 1023 characters, which names no file.
+        HandOffCase{"ValueFillingTheWholeBuffer",
+                    [](DropWindowFixture&) { SetHandOffValue("/" + std::string(1023, 'a'), false); },
+                    {},
+                    false},
+        HandOffCase{"ValueTooLongForTheBufferIsNotRead",
+                    [](DropWindowFixture&) { SetHandOffValue("/" + std::string(1500, 'a')); },
+                    {},
+                    true}),
+    [](const testing::TestParamInfo<HandOffCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DropWindowTest, TrayFollowsTheListAndTheTimer) {
+  WritePrivateProfileString("Common", "Running", "0", settingsFile_.c_str());
+  DropWindow::Services services;
+  services.loadText = [](const char* key) -> std::string {
+    return std::string(key) == "strTaskPause" ? "paused" : "done";
+  };
+  Create(std::move(services));
+  // The first refresh comes with the first timer message or change of the list.
+  drop_->HandleMessage(drop_->Handle(), WM_TIMER, kRunnerTimerId, 0);
+  EXPECT_EQ(drop_->Tray().IconNumber(), 131);
+  EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express (done)");
+
+  TaskRecord task;
+  task.URL = "http://a.test/";
+  tasks_->Append(task);  // posts 2125
+  Drain();
+  EXPECT_EQ(drop_->Tray().IconNumber(), 132);
+  EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express (paused)");
+
+  tasks_->SetRunning(1);
+  Drain();
+  const int frame = drop_->Tray().IconNumber() - 1300;
+  EXPECT_GE(frame, 0);
+  EXPECT_LT(frame, 8);
+  EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express (2)");
+  drop_->HandleMessage(drop_->Handle(), WM_TIMER, kRunnerTimerId, 0);
+  EXPECT_EQ(drop_->Tray().IconNumber(), 1300 + (frame + 1) % 8);
+}
+
+TEST_F(DropWindowTest, TaskbarCreatedAddsTheIconAgainWithItsCurrentIconAndTip) {
+  WritePrivateProfileString("Common", "Running", "0", settingsFile_.c_str());
+  Create();
+  TaskRecord task;
+  tasks_->Append(task);
+  Drain();
+  ASSERT_EQ(drop_->Tray().IconNumber(), 132);
+  const int adds = drop_->Tray().AddCount();
+  PostMessage(drop_->Handle(), RegisterWindowMessage(kTaskbarCreatedMessage), 0, 0);
+  Drain();
+  EXPECT_EQ(drop_->Tray().AddCount(), adds + 1);
+  EXPECT_TRUE(drop_->Tray().IsAdded());
+  EXPECT_EQ(drop_->Tray().IconNumber(), 132);
+  EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express ()");
+}
+
+TEST_F(DropWindowTest, TrayEventsAndCommandsReachTheirHandlers) {
+  std::vector<UINT> commands;
+  int menus = 0;
+  int exits = 0;
+  DropWindow::Services services;
+  services.trayCommand = [&commands](UINT command) { commands.push_back(command); };
+  services.showTrayMenu = [&menus](QPoint) { ++menus; };
+  services.exit = [&exits] { ++exits; };
+  Create(std::move(services));
+  const HWND self = drop_->Handle();
+
+  drop_->HandleMessage(self, kMessageTrayCallback, 0, WM_LBUTTONDBLCLK);
+  drop_->HandleMessage(self, kMessageTrayCallback, 0, WM_RBUTTONDOWN);
+  drop_->HandleMessage(self, kMessageTrayCallback, 0, WM_MOUSEMOVE);  // ignored
+  // The command number is the low word of wParam.
+  drop_->HandleMessage(self, WM_COMMAND, 0x10000 | kCommandToggleDropWindow, 0);
+  EXPECT_EQ(commands, (std::vector<UINT>{kCommandOpenMainApplication, kCommandToggleDropWindow}));
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(exits, 0);
+  drop_->HandleMessage(self, WM_COMMAND, kCommandExit, 0);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(commands.size(), 2u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
