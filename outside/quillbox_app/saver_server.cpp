@@ -2,6 +2,7 @@
 // self-registration.
 #include "outside/quillbox_app/article_saver.h"
 #include "outside/quillbox_app/saver_registration.h"
+#include "platform/com/class_factory.h"
 #include "platform/folders/folders.h"
 
 #include <atomic>
@@ -11,28 +12,14 @@
 namespace qbx::saver {
 namespace {
 
-// {00000001-0000-0000-C000-000000000046}
-constexpr IID kIidClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
 std::atomic<long> g_locks{0};
 
-// The class object, laid out as the standard class factory: IUnknown, then CreateInstance and
-// LockServer.
-class ClassFactoryInterface : public IUnknown {
- public:
-  virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
-  virtual HRESULT LockServer(BOOL lock) = 0;
-
- protected:
-  ~ClassFactoryInterface() = default;
-};
-
-class SaverFactory final : public ClassFactoryInterface {
+class SaverFactory final : public IClassFactory {
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == kIidClassFactory) {
-      *object = static_cast<ClassFactoryInterface*>(this);
+    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+      *object = static_cast<IClassFactory*>(this);
       AddRef();
       return S_OK;
     }

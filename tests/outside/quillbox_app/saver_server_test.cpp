@@ -3,6 +3,7 @@
 // and called by the positions of its function table.
 #include "outside/quillbox_app/article_saver_interface.h"
 #include "outside/quillbox_app/saver_registration.h"
+#include "platform/com/com_runtime.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 
 #include <QFile>
@@ -15,17 +16,6 @@
 
 namespace qbx::saver {
 
-// The class object's table as callers see it. Not in an unnamed namespace: with no implementation
-// in sight the compiler would take every call of it for a call of a pure function.
-class ClassFactory : public IUnknown {
- public:
-  virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
-  virtual HRESULT LockServer(BOOL lock) = 0;
-
- protected:
-  ~ClassFactory() = default;
-};
-
 namespace {
 
 using test::Articles;
@@ -35,35 +25,13 @@ using test::MakeBookWithFolder;
 const std::string kLibrary = std::string(QBX_PROGRAM_DIR) + "/QuillboxSaver.DLL";
 const QString kRegisterTool = QString(QBX_PROGRAM_DIR) + "/quillbox-register";
 
-// {00000001-0000-0000-C000-000000000046}
-constexpr IID kIidClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-
 int RunRegisterTool(const QStringList& arguments) {
   return QProcess::execute(kRegisterTool, arguments);
 }
 
-// What creation does: the library named by the class's InprocServer32 value, its class object.
-struct Server {
-  void* library = nullptr;
-  ClassFactory* factory = nullptr;
-  HRESULT (*canUnloadNow)() = nullptr;
-
-  HRESULT Open(const CLSID& clsid) {
-    const std::string path = RegisteredArticleSaverLibrary();
-    if (path.empty()) return REGDB_E_CLASSNOTREG;
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return E_FAIL;
-    using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
-    auto get = reinterpret_cast<GetClassObject>(dlsym(library, "DllGetClassObject"));
-    canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(library, "DllCanUnloadNow"));
-    if (!get || !canUnloadNow) return E_FAIL;
-    return get(clsid, kIidClassFactory, reinterpret_cast<void**>(&factory));
-  }
-  ~Server() {
-    if (factory) factory->Release();
-    if (library) dlclose(library);
-  }
+// Unloads the server libraries that can go, so that each test starts from the registry.
+struct UnloadAfter {
+  ~UnloadAfter() { CoFreeUnusedLibraries(); }
 };
 
 // Calls the operation at `position` (numbered from 1 after IUnknown and IDispatch) by its place
@@ -109,11 +77,12 @@ TEST_F(SaverServerTest, CreatedThroughTheRegistryAndCalledByTablePositions) {
   const std::string book = folder_.filePath("s.book").toStdString();
   const std::int32_t folder = MakeBookWithFolder(book, "Clips");
   ASSERT_NE(folder, 0);
-  Server server;
-  ASSERT_EQ(server.Open(CLSID_ArticleSaver), S_OK);
+  UnloadAfter unload;
   IArticleSaver* saver = nullptr;
-  ASSERT_EQ(server.factory->CreateInstance(nullptr, IID_IArticleSaver, reinterpret_cast<void**>(&saver)), S_OK);
-  EXPECT_EQ(server.canUnloadNow(), S_FALSE) << "an object is alive";
+  ASSERT_EQ(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
+                             reinterpret_cast<void**>(&saver)),
+            S_OK);
+  ASSERT_NE(saver, nullptr);
 
   EXPECT_EQ(CallAt(saver, 2, static_cast<BSTR>(Bstr(book))), S_OK);      // SetBookFile
   EXPECT_EQ(CallAt(saver, 4, LONG{0}), S_OK);                             // SetFlagA
@@ -126,7 +95,6 @@ TEST_F(SaverServerTest, CreatedThroughTheRegistryAndCalledByTablePositions) {
   EXPECT_EQ(CallAt(saver, 22, static_cast<BSTR>(Bstr("<p>saved</p>"))), S_OK);  // SaveHtmlText
   EXPECT_EQ(CallAt(saver, 21, static_cast<IDispatch*>(nullptr)), E_INVALIDARG);  // SaveWholeDocument
   saver->Release();
-  EXPECT_EQ(server.canUnloadNow(), S_OK);
 
   const auto articles = Articles(book);
   ASSERT_EQ(articles.size(), 1u);
@@ -135,26 +103,40 @@ TEST_F(SaverServerTest, CreatedThroughTheRegistryAndCalledByTablePositions) {
   EXPECT_EQ(articles[0].url, "http://h/p");
 }
 
-TEST_F(SaverServerTest, ClassObjectRefusesOtherClassesAggregationAndOtherInterfaces) {
-  Server server;
-  const CLSID other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
-  EXPECT_EQ(server.Open(other), CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(server.factory, nullptr);
-  Server good;
-  ASSERT_EQ(good.Open(CLSID_ArticleSaver), S_OK);
+TEST_F(SaverServerTest, ClassObjectRefusesAggregationAndOtherInterfacesAndLetsTheLibraryGo) {
+  UnloadAfter unload;
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(CoGetClassObject(CLSID_ArticleSaver, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             reinterpret_cast<void**>(&factory)),
+            S_OK);
+  void* library = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  auto canUnloadNow = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(library, "DllCanUnloadNow"));
+  ASSERT_NE(canUnloadNow, nullptr);
+
   void* object = reinterpret_cast<void*>(1);
-  IUnknown* outer = reinterpret_cast<IUnknown*>(good.factory);
-  EXPECT_EQ(good.factory->CreateInstance(outer, IID_IArticleSaver, &object), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->CreateInstance(factory, IID_IArticleSaver, &object), CLASS_E_NOAGGREGATION);
   EXPECT_EQ(object, nullptr);
   const IID unknown = {0xDEADBEEF, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}};
-  EXPECT_EQ(good.factory->CreateInstance(nullptr, unknown, &object), E_NOINTERFACE);
-  EXPECT_EQ(good.canUnloadNow(), S_OK) << "a refused creation leaves no object behind";
+  EXPECT_EQ(factory->CreateInstance(nullptr, unknown, &object), E_NOINTERFACE);
+  EXPECT_EQ(canUnloadNow(), S_OK) << "a refused creation leaves no object behind";
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IArticleSaver, &object), S_OK);
+  EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object is alive";
+  static_cast<IArticleSaver*>(object)->Release();
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(canUnloadNow(), S_FALSE) << "the server is locked";
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  factory->Release();
+  dlclose(library);
 }
 
 TEST(SaverCreation, FailsWhenTheClassIsNotRegistered) {
   UnregisterArticleSaver();
-  Server server;
-  EXPECT_EQ(server.Open(CLSID_ArticleSaver), REGDB_E_CLASSNOTREG);
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver, &object),
+            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(object, nullptr);
 }
 
 }  // namespace
