@@ -41,7 +41,10 @@ DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT
 
 DropWindow::~DropWindow() {
   if (tray_) tray_->Remove();
-  if (handle_) UnpublishWindow(handle_);
+  if (handle_) {
+    KillTimer(handle_, kRunnerTimerId);
+    UnpublishWindow(handle_);
+  }
 }
 
 void DropWindow::Initialize(const std::string& settingsFile,

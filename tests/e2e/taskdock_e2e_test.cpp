@@ -170,6 +170,37 @@ TEST_F(TaskdockProcess, TrayShowsWaitingTasksAndIsAddedAgainWhenTheHostReturns) 
   EXPECT_EQ(TrayStatus("Added"), "0");
 }
 
+TEST_F(TaskdockProcess, MenuCommandsSaveLoadAndStartTheTasks) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("two.qtl", {"http://a.test/", "http://b.test/"})));
+  // Save tasks: the name typed without extension gets ".qtl".
+  WriteFile(FileDialogAnswerFile(), DataFolder() + "chosen");
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32778));
+  ASSERT_TRUE(Eventually([] { return std::filesystem::exists(DataFolder() + "chosen.qtl"); }));
+  EXPECT_EQ(TaskUrls(DataFolder() + "chosen.qtl"),
+            (std::vector<std::string>{"http://a.test/", "http://b.test/"}));
+  // Load tasks: appended after those there.
+  WriteFile(FileDialogAnswerFile(), WriteTaskFile("more.qtl", {"http://c.test/"}));
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32779));
+  // Cancelled dialogs do nothing.
+  std::filesystem::remove(FileDialogAnswerFile());
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32779));
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32778));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://a.test/", "http://b.test/", "http://c.test/"}));
+
+  // Start tasks: the running flag goes from 0 to 1 and is kept at the end. No tasks are loaded,
+  // so that the runner starts no page fetcher.
+  WritePrivateProfileString("Common", "AutoSaveLoadTasks", "0", SettingsFile().c_str());
+  Taskdock again;
+  ASSERT_TRUE(again.Start());
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32776));
+  ASSERT_TRUE(again.Exit());
+  EXPECT_EQ(IniText(SettingsFile(), "Common", "Running"), "1");
+}
+
 // Input that is not what it should be: Taskdock stays up, takes what the format gives, and
 // a proper hand-off after it still works.
 struct BadInputCase {

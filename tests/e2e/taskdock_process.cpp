@@ -40,6 +40,8 @@ QProcessEnvironment TaskdockEnvironment() {
   env.insert("QBX_TRAY_STATUS_FILE", QString::fromStdString(TrayStatusFile()));
   // Message boxes are answered with their default and written here instead of blocking.
   env.insert("QBX_MESSAGE_BOX_LOG", QString::fromStdString(DataFolder() + "message-boxes.log"));
+  // File dialogs are answered with the path in this file (none there: cancelled).
+  env.insert("QBX_FILE_DIALOG_ANSWER", QString::fromStdString(FileDialogAnswerFile()));
   return env;
 }
 
@@ -62,6 +64,7 @@ std::string DataFolder() {
 std::string SettingsFile() { return DataFolder() + "QuillboxExpress.ini"; }
 std::string AutomaticTaskFile() { return DataFolder() + "QuillboxExpress.qtl"; }
 std::string TrayStatusFile() { return DataFolder() + "tray-status.ini"; }
+std::string FileDialogAnswerFile() { return DataFolder() + "file-dialog-answer"; }
 
 int Platformctl(const QStringList& args, QString* out) {
   QProcess tool;

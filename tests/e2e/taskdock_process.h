@@ -17,6 +17,7 @@ std::string DataFolder();             // $XDG_DATA_HOME/Quillbox/, created
 std::string SettingsFile();           // data folder + "QuillboxExpress.ini"
 std::string AutomaticTaskFile();      // data folder + "QuillboxExpress.qtl"
 std::string TrayStatusFile();         // where the running Taskdock reports its tray icon
+std::string FileDialogAnswerFile();   // the path Taskdock's file dialogs answer with
 
 // Runs platformctl from the program folder; returns its exit code, stdout in *out.
 int Platformctl(const QStringList& args, QString* out = nullptr);
