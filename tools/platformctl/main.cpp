@@ -4,6 +4,7 @@
 #include "tools/platformctl/folders_commands.h"
 #include "tools/platformctl/ini_commands.h"
 #include "tools/platformctl/reg_commands.h"
+#include "tools/platformctl/window_commands.h"
 
 #include <iostream>
 
@@ -13,6 +14,7 @@ const CommandFamily kFamilies[] = {
     {"reg", kRegUsage, RunRegCommand},
     {"ini", kIniUsage, RunIniCommand},
     {"folders", kFoldersUsage, RunFoldersCommand},
+    {"window", kWindowUsage, RunWindowCommand},
 };
 
 void PrintUsage(std::ostream& out) {
