@@ -35,8 +35,9 @@ std::optional<QVariant> RunInFrame(const LiveTarget& target, const QString& body
       "var d; try { d = w.document; } catch (e) { return null; }"
       "if (!d) return null;"
       "var R = w.__qbxLiveElements || (w.__qbxLiveElements = []);"
+      "var N = w.__qbxLiveNumbers || (w.__qbxLiveNumbers = new Map());"
       "function el(n) { return R[n]; }"
-      "function reg(e) { var k = R.indexOf(e); if (k < 0) { k = R.length; R.push(e); } return k; }"
+      "function reg(e) { var k = N.get(e); if (k === undefined) { k = R.length; R.push(e); N.set(e, k); } return k; }"
       "try {" + body + "} catch (e) { return null; }"
       "})()";
   auto value = capture::RunScriptAndWait(*target.page, script, target.timeoutMs);
