@@ -46,7 +46,11 @@ Station& TheStation() {
   return *station;
 }
 
+pid_t publishingProcess = 0;
+
 void RemoveOwnTracesAtExit() {
+  // A forked child that exits normally must not take its parent's windows with it.
+  if (::getpid() != publishingProcess) return;
   Station& station = TheStation();
   std::unique_lock lock(station.mutex, std::try_to_lock);
   if (!lock.owns_lock()) return;
@@ -66,6 +70,7 @@ bool EnsureListening(Station& station) {
   station.listener = std::make_unique<StationListener>(station.folder);
   if (station.listener->Address().empty()) return false;
   station.processStart = ProcessStartTime(::getpid());
+  publishingProcess = ::getpid();
   std::atexit(RemoveOwnTracesAtExit);
   return true;
 }
