@@ -153,7 +153,7 @@ int Taskdock::ExitCode() const {
 bool Taskdock::HandOver(const std::string& taskFile) {
   return Platformctl({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express",
                       "AddTasksFromFile", "REG_SZ", QString::fromStdString(taskFile)}) == 0 &&
-         Post(2126);
+         Platformctl({"window", "post", kWindowText, "2126", "0", "0"}) == 0;
 }
 
 bool Taskdock::Post(unsigned message, unsigned long long wParam, long long lParam) {
