@@ -21,6 +21,7 @@ namespace {
 constexpr UINT kCallBack = WM_USER + 0x100;   // send kAnswerBack to the window named by LOG+".peer"
 constexpr UINT kAnswerBack = WM_USER + 0x101;
 constexpr UINT kRename = WM_USER + 0x102;     // set the window text to "renamed"
+constexpr UINT kSlow = WM_USER + 0x103;       // answer 7 after wParam milliseconds
 
 class LoggingHandler final : public MessageHandler {
  public:
@@ -29,6 +30,10 @@ class LoggingHandler final : public MessageHandler {
     std::ofstream(log_, std::ios::app) << message << ' ' << wParam << ' ' << lParam << std::endl;
     if (message == WM_CLOSE) QCoreApplication::quit();
     if (message == kRename) SetWindowText(window, "renamed");
+    if (message == kSlow) {
+      ::usleep(static_cast<useconds_t>(wParam) * 1000);
+      return 7;
+    }
     if (message == kCallBack) {
       std::ifstream peerFile(log_ + ".peer");
       std::string peerText;

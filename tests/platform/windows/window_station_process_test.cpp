@@ -23,6 +23,7 @@ namespace {
 constexpr UINT kCallBack = WM_USER + 0x100;
 constexpr UINT kAnswerBack = WM_USER + 0x101;
 constexpr UINT kRename = WM_USER + 0x102;
+constexpr UINT kSlow = WM_USER + 0x103;
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
@@ -132,6 +133,21 @@ TEST_F(WindowStationProcessTest, SendToAWindowThatSendsBackDoesNotLockUp) {
   EXPECT_EQ(SendMessage(window, kCallBack, 5, 0), 106);
   EXPECT_EQ(mine.Received(), (std::vector<ReceivedMessage>{{kAnswerBack, 5, 0}}));
   UnpublishWindow(own);
+}
+
+TEST_F(WindowStationProcessTest, SendWithATimeLimitGivesUpOnASlowHandler) {
+  auto helper = StartPublisher("Slow", Path("log"));
+  const HWND window = WaitForWindow("Slow");
+  ASSERT_NE(window, nullptr);
+  LRESULT result = -1;
+  EXPECT_TRUE(SendMessageTimeout(window, kSlow, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+  EXPECT_EQ(result, 7);
+  result = -1;
+  EXPECT_FALSE(SendMessageTimeout(window, kSlow, 3000, 0, SMTO_ABORTIFHUNG, 100, &result));
+  EXPECT_EQ(result, 0);
+  // The owner is still there and answers again once its handler is done.
+  EXPECT_TRUE(SendMessageTimeout(window, kSlow, 0, 0, SMTO_NORMAL, 10000, &result));
+  EXPECT_EQ(result, 7);
 }
 
 TEST_F(WindowStationProcessTest, TextSetByTheOwnerIsWhatOthersFind) {
