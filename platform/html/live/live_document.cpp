@@ -3,6 +3,7 @@
 #include "outside/page_capture/page_capturer.h"
 #include "platform/html/live/live_bridge.h"
 #include "platform/html/live/live_elements.h"
+#include "platform/html/live/live_events.h"
 #include "platform/html/snapshot_object.h"
 
 
@@ -138,7 +139,6 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   explicit LiveDocument(LiveTarget target) : target_(std::move(target)) {}
-  ~LiveDocument() { VariantClear(&onselectstart_); }
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -202,22 +202,13 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     *window = new LiveWindow(target_);
     return S_OK;
   }
-  // The handler is kept for whoever reads it back; the page itself is not told (no script can
-  // call back into the caller's object).
+  // The page calls the handler back through AnswerBridgePrompt (live_events.h).
   HRESULT put_onselectstart(VARIANT handler) override {
-    VariantClear(&onselectstart_);
-    onselectstart_ = handler;
-    if (handler.vt == VT_DISPATCH && handler.pdispVal) handler.pdispVal->AddRef();
-    else if (handler.vt == VT_UNKNOWN && handler.punkVal) handler.punkVal->AddRef();
-    else if (handler.vt == VT_BSTR) onselectstart_.bstrVal = SysAllocString(handler.bstrVal);
-    return S_OK;
+    return SetSelectStartHandler(target_.page, target_.framePath, handler) ? S_OK : E_FAIL;
   }
   HRESULT get_onselectstart(VARIANT* handler) override {
     if (!handler) return E_POINTER;
-    *handler = onselectstart_;
-    if (handler->vt == VT_DISPATCH && handler->pdispVal) handler->pdispVal->AddRef();
-    else if (handler->vt == VT_UNKNOWN && handler->punkVal) handler->punkVal->AddRef();
-    else if (handler->vt == VT_BSTR) handler->bstrVal = SysAllocString(onselectstart_.bstrVal);
+    GetSelectStartHandler(target_.page, target_.framePath, handler);
     return S_OK;
   }
 
@@ -253,7 +244,6 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
   }
 
   LiveTarget target_;
-  VARIANT onselectstart_;
   std::optional<capture::PageArchive> captured_;
 };
 

@@ -2,6 +2,7 @@
 // through the script bridge, changing styles, the page content capture, a frame of another
 // origin, and a page that went away.
 #include "platform/html/live/live_document.h"
+#include "platform/html/live/live_events.h"
 
 #include "outside/page_capture/quiet_page.h"
 #include "outside/page_capture/script_runner.h"
@@ -234,6 +235,98 @@ TEST_F(LiveDocumentTest, EveryCallFailsOnceThePageIsGone) {
   // After the page navigates, elements of the old document are gone too.
   ASSERT_TRUE(LoadAndWait(page_, QUrl(server_.Url("/frame1.html"))));
   EXPECT_EQ(Text([&](BSTR* v) { return body->get_innerHTML(v); }), "(failed)");
+}
+
+// A host page that lets the bridge answer its prompts, as the browser host's page does.
+class BridgePage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+  QStringList shownPrompts;
+
+ protected:
+  bool javaScriptPrompt(const QUrl&, const QString& message, const QString&, QString* result) override {
+    if (qbx::live::AnswerBridgePrompt(this, message, result)) return true;
+    shownPrompts << message;
+    return false;
+  }
+};
+
+// A selection-start handler that counts its calls and cancels when told to.
+class CountingHandler final : public IDispatch {
+ public:
+  bool cancel = false;
+  int calls = 0;
+  ULONG references = 1;
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override { return --references; }  // lives on the test's stack
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override { return S_OK; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    if (id != DISPID_VALUE) return S_OK;
+    ++calls;
+    if (cancel && result) {
+      result->vt = VT_BOOL;
+      result->boolVal = VARIANT_FALSE;
+    }
+    return S_OK;
+  }
+};
+
+// True when a selection start on the body went through (no handler cancelled it).
+bool SelectionStartAllowed(QWebEnginePage& page) {
+  const auto allowed = RunScriptAndWait(
+      page, "document.body.dispatchEvent(new Event('selectstart', {bubbles: true, cancelable: true}))");
+  return allowed && allowed->toBool();
+}
+
+TEST(LiveDocumentEvents, SelectStartHandlerIsCalledByThePageAndCanCancel) {
+  FixtureServer server(FixtureSite());
+  ASSERT_TRUE(server.Start());
+  QWebEngineProfile profile;
+  CountingHandler handler;
+  {
+    BridgePage page(&profile);
+    ASSERT_TRUE(LoadAndWait(page, QUrl(server.Url("/frame1.html"))));
+    VARIANT value;
+    value.vt = VT_DISPATCH;
+    value.pdispVal = &handler;
+    {
+      Ref<IHTMLDocument2> document{CreateLiveDocument(&page)};
+      ASSERT_EQ(document->put_onselectstart(value), S_OK);
+      VARIANT readBack;
+      ASSERT_EQ(document->get_onselectstart(&readBack), S_OK);
+      EXPECT_EQ(readBack.vt, VT_DISPATCH);
+      EXPECT_EQ(readBack.pdispVal, &handler);
+      VariantClear(&readBack);
+    }
+    // The handler outlives the document object that set it.
+    EXPECT_TRUE(SelectionStartAllowed(page));
+    handler.cancel = true;
+    EXPECT_FALSE(SelectionStartAllowed(page));
+    EXPECT_EQ(handler.calls, 2);
+    EXPECT_TRUE(page.shownPrompts.isEmpty());
+
+    VARIANT empty;
+    Ref<IHTMLDocument2> document{CreateLiveDocument(&page)};
+    ASSERT_EQ(document->put_onselectstart(empty), S_OK);
+    EXPECT_TRUE(SelectionStartAllowed(page));
+    EXPECT_EQ(handler.calls, 2);
+    EXPECT_EQ(handler.references, 1u) << "a cleared handler is released";
+
+    ASSERT_EQ(document->put_onselectstart(value), S_OK);
+    EXPECT_EQ(handler.references, 2u);
+  }
+  EXPECT_EQ(handler.references, 1u) << "the page's end releases its handler";
 }
 
 class CrossOriginFrameTest : public testing::Test {
