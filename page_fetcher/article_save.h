@@ -1,0 +1,10 @@
+// Hands the page's top-level document to a new ArticleSaver with the request's book, folder,
+// title, address and profile, in the saver's calling order. Without the main application the
+// saver cannot be created and nothing is saved.
+#pragma once
+
+#include "page_fetcher/fetch_request_reader.h"
+
+class QWebEnginePage;
+
+void SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page);

@@ -1,0 +1,94 @@
+#include "page_fetcher/fetchling_view.h"
+
+#include "page_fetcher/fetcher_page.h"
+#include "platform/windows/window_station.h"
+
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <utility>
+
+CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument save,
+                               QObject* parent)
+    : QObject(parent),
+      requestFile_(std::move(requestFile)),
+      frame_(frame),
+      save_(std::move(save)),
+      // Off the record: nothing of the page stays on disk, and a given-up Fetchling still
+      // running beside the next one shares no storage with it.
+      profile_(std::make_unique<QWebEngineProfile>()),
+      page_(std::make_unique<FetcherPage>(profile_.get())) {
+  page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  page_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+  connect(page_.get(), &FetcherPage::beforeNavigate, this,
+          [this](const QUrl&, bool isMainFrame) { OnBeforeNavigate(isMainFrame); });
+  connect(page_.get(), &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus, int) { RequestClose(); });
+  timeout_.setInterval(kFetchTimeoutMs);
+  connect(&timeout_, &QTimer::timeout, this, &CFetchlingView::OnTimeout);
+}
+
+CFetchlingView::~CFetchlingView() {
+  page_.reset();  // the page goes before its profile
+}
+
+void CFetchlingView::FirstUpdate() {
+  ignoreEvents_ = true;
+  // The blank page must be done before the address is loaded, so that none of its events can be
+  // taken for the address's.
+  connect(page_.get(), &QWebEnginePage::loadFinished, this, &CFetchlingView::OnBlankLoaded,
+          Qt::SingleShotConnection);
+  page_->setUrl(QUrl("about:blank"));
+  request_ = ReadAndClearFetchRequest(requestFile_);
+  if (request_.DownloadURL.empty()) {
+    PostClose();
+    return;
+  }
+  timeout_.start();
+}
+
+void CFetchlingView::OnBlankLoaded() {
+  if (closing_) return;
+  ignoreEvents_ = false;
+  connect(page_.get(), &QWebEnginePage::loadFinished, this,
+          [this](bool) { OnDocumentComplete(); });
+  page_->setUrl(QUrl::fromUserInput(QString::fromStdString(request_.DownloadURL)));
+}
+
+void CFetchlingView::OnBeforeNavigate(bool isMainFrame) {
+  if (ignoreEvents_) return;
+  if (!topLevelSeen_ && isMainFrame) topLevelSeen_ = true;
+}
+
+// loadFinished comes for the top-level document only; frames inside the page have no such event.
+// The save waits for the engine in a local event loop; right after a load the engine still has
+// work of its own that it does only in the main loop, and until that is done it answers nothing
+// asked from a local loop. So the save starts a moment later, from the main loop.
+void CFetchlingView::OnDocumentComplete() {
+  if (ignoreEvents_ || !topLevelSeen_ || savePending_) return;
+  savePending_ = true;
+  QTimer::singleShot(kSaveDelayMs, this, &CFetchlingView::Save);
+}
+
+void CFetchlingView::OnTimeout() {
+  if (!saving_) PostClose();
+}
+
+void CFetchlingView::RequestClose() {
+  if (!saving_) PostClose();  // a running save closes the frame when it ends
+}
+
+void CFetchlingView::Save() {
+  if (!page_ || saving_ || closing_) return;
+  saving_ = true;
+  if (save_) save_(request_, *page_);
+  PostClose();
+  saving_ = false;
+}
+
+void CFetchlingView::PostClose() {
+  if (closing_) return;
+  closing_ = true;
+  timeout_.stop();
+  PostMessage(frame_, WM_CLOSE, 0, 0);
+}

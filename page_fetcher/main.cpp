@@ -1,0 +1,49 @@
+// Fetchling: fetches the page of one task in a hidden browser page, has it saved, and writes
+// Finished=1 into the fetch request file when it ends.
+#include "page_fetcher/article_save.h"
+#include "page_fetcher/fetchling_data_folder.h"
+#include "page_fetcher/fetchling_view.h"
+#include "page_fetcher/main_frame.h"
+#include "page_fetcher/signal_closer.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void PrepareEnvironment() {
+  // The browser engine refuses to run as root with its sandbox on; only then is it turned off.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // Nothing is ever shown: without any display, run on the offscreen platform rather than fail
+  // before Finished could be written.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareEnvironment();
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  const std::string requestFile = FetchlingDataFolder() + "ForSaving.ini";
+
+  int code = 0;
+  {
+    CMainFrame frame;
+    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver);
+    SignalCloser closer([&view] { view.RequestClose(); });
+    QTimer::singleShot(0, &view, [&] {
+      view.FirstUpdate();
+      SetWindowText(frame.Handle(), kFetchlingFrameText);
+    });
+    code = app.exec();
+  }
+  WriteFetchFinished(requestFile);
+  return code;
+}

@@ -1,0 +1,21 @@
+#include "page_fetcher/main_frame.h"
+
+#include <QCoreApplication>
+
+CMainFrame::CMainFrame() {
+  setWindowTitle(kFetchlingFrameText);
+  handle_ = PublishWindow(this, kFetchlingFrameText, "CMainFrame");
+}
+
+CMainFrame::~CMainFrame() {
+  if (handle_) UnpublishWindow(handle_);
+}
+
+LRESULT CMainFrame::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) {
+    if (handle_) UnpublishWindow(handle_);
+    handle_ = nullptr;
+    QCoreApplication::quit();
+  }
+  return 0;
+}

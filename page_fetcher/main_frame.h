@@ -1,0 +1,21 @@
+// CMainFrame: Fetchling's frame window. Published with the text "Quillbox_Fetchling" and never
+// shown; WM_CLOSE ends the program.
+#pragma once
+
+#include "platform/windows/window_station.h"
+
+#include <QWidget>
+
+inline constexpr char kFetchlingFrameText[] = "Quillbox_Fetchling";
+
+class CMainFrame final : public QWidget, public MessageHandler {
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  HWND Handle() const { return handle_; }
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  HWND handle_ = nullptr;
+};

@@ -1,0 +1,38 @@
+// A small HTTP/1.0 server on 127.0.0.1 for tests that load real pages: fixed bodies by path,
+// paths that never answer, and a log of the paths asked for. Runs on the caller's event loop.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+
+class LocalHttpServer final : public QObject {
+ public:
+  LocalHttpServer();
+  ~LocalHttpServer() override;
+
+  // Serves `body` with the content type at `path` (starting with '/').
+  void Serve(const QString& path, const QByteArray& body,
+             const QByteArray& contentType = "text/html; charset=utf-8");
+  // Requests for `path` are accepted and never answered.
+  void NeverAnswer(const QString& path);
+
+  quint16 Port() const;
+  QString Url(const QString& path) const;
+  // Paths asked for so far, in order (query strings included).
+  QStringList Requests() const { return requests_; }
+
+ private:
+  void OnReadable(QTcpSocket* socket);
+
+  QTcpServer* server_;
+  QMap<QString, QPair<QByteArray, QByteArray>> pages_;
+  QSet<QString> silent_;
+  QStringList requests_;
+};
