@@ -2,7 +2,10 @@
 
 #include "outside/page_capture/script_runner.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QVariantList>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -16,7 +19,8 @@
 namespace qbx::capture {
 namespace {
 
-// Walks the page's own frames and those of the same origin, switches lazy loading off, makes the
+// Walks the page's own frames and those of the same origin, switches lazy loading off, gives
+// script-loaded images still waiting for their turn the address they wait with, makes the
 // image a <picture> shows its <img>'s own source (the engine's archive stores an img's src but
 // not what a <source> chose), and answers how many images are still loading.
 const char kLoadLazyScript[] = R"JS(
@@ -28,6 +32,16 @@ const char kLoadLazyScript[] = R"JS(
     if (!doc) return;
     doc.querySelectorAll('img[loading], iframe[loading]').forEach(function (el) {
       if (el.loading !== 'eager') el.loading = 'eager';
+    });
+    // Script loaders that never saw the image come into view (a page that is not shown does not
+    // report intersections) left the real address in a data attribute.
+    doc.querySelectorAll('img[data-src], img[data-lazy-src], img[data-original]').forEach(function (img) {
+      var wanted = img.getAttribute('data-src') || img.getAttribute('data-lazy-src') ||
+                   img.getAttribute('data-original');
+      var src = img.getAttribute('src') || '';
+      if (!wanted || src === wanted) return;
+      if (src === '' || src.indexOf('data:') === 0 || (img.complete && img.naturalWidth <= 1))
+        img.src = wanted;
     });
     doc.querySelectorAll('picture img').forEach(function (img) {
       if (!img.complete || !img.currentSrc || img.currentSrc === img.src) return;
@@ -47,6 +61,29 @@ const char kLoadLazyScript[] = R"JS(
 )JS";
 
 constexpr int kPollMs = 100;
+constexpr int kScrollPauseMs = 60;
+constexpr int kMaxScrollSteps = 60;
+
+// Scrolls through the page once, so that images that scripts load when they come into view
+// (lazy loaders watching scrolling or intersections) are asked for, then scrolls back.
+void ScrollThroughPage(QWebEnginePage& page) {
+  QPointer<QWebEnginePage> guard(&page);
+  const auto geometry = RunScriptAndWait(
+      page, "[document.documentElement.scrollHeight, window.innerHeight, window.scrollX, window.scrollY]");
+  if (!geometry || guard.isNull()) return;
+  const QVariantList values = geometry->toList();
+  if (values.size() != 4) return;
+  const double height = values[0].toDouble();
+  const double step = std::max(100.0, values[1].toDouble() * 0.9);
+  if (values[1].toDouble() <= 0 || height <= values[1].toDouble()) return;
+  for (int i = 1; i <= kMaxScrollSteps && i * step < height + step; ++i) {
+    if (!RunScriptAndWait(page, QString("window.scrollTo(0, %1); true").arg(i * step)) || guard.isNull())
+      return;
+    PumpEvents(kScrollPauseMs);
+    if (guard.isNull()) return;
+  }
+  RunScriptAndWait(page, QString("window.scrollTo(%1, %2); true").arg(values[2].toDouble()).arg(values[3].toDouble()));
+}
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -58,6 +95,8 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
   QPointer<QWebEnginePage> guard(&page);
   QElapsedTimer clock;
   clock.start();
+  ScrollThroughPage(page);
+  if (guard.isNull()) return false;
   for (;;) {
     const auto pending = RunScriptAndWait(page, kLoadLazyScript, std::max(1000, timeoutMs));
     if (guard.isNull() || !pending) return false;

@@ -1,4 +1,5 @@
-// Captures a page loaded in the browser engine: makes lazy images and frames load, waits for
+// Captures a page loaded in the browser engine: makes lazy images and frames load (also those
+// that scripts load on scrolling), waits for
 // the images of every reachable frame, then has the engine serialize the page into its single-file
 // archive format and reads that back as a PageArchive. Synchronous for the caller (a local event
 // loop runs meanwhile).
@@ -22,8 +23,9 @@ struct CaptureOptions {
 std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error = nullptr,
                                        const CaptureOptions& options = {});
 
-// Only the first step: marks lazy images and frames of every reachable frame for loading at once
-// and waits until the images are complete. False when they were still loading at the time-out.
+// Only the first step: scrolls once through the page (for images that scripts load as they come
+// into view), marks lazy images and frames of every reachable frame for loading at once and waits
+// until the images are complete. False when they were still loading at the time-out.
 bool LoadLazyContent(QWebEnginePage& page, int timeoutMs);
 
 }  // namespace qbx::capture

@@ -79,6 +79,15 @@ window.open('popup.html');
 <iframe id="two" src="sub/frame2.html"></iframe>
 <div style="height:8000px"></div>
 <img id="lazy" loading="lazy" src="img/lazy.png">
+<div style="height:3000px"></div>
+<img id="scrolled" data-src="img/scrolled.png" width="20" height="20">
+<script>
+new IntersectionObserver(function (entries, observer) {
+  entries.forEach(function (e) {
+    if (e.isIntersecting) { e.target.src = e.target.dataset.src; observer.unobserve(e.target); }
+  });
+}).observe(document.getElementById('scrolled'));
+</script>
 </body></html>
 )html"}},
       {"/style.css", {css, "@import url(\"extra.css\");\nbody { background-image: url(\"img/bg.png\"); }\n"}},
@@ -93,6 +102,7 @@ window.open('popup.html');
       {"/img/f2.png", {png, SolidPng(Qt::cyan)}},
       {"/img/lazy.png", {png, SolidPng(Qt::magenta)}},
       {"/img/wide.png", {png, SolidPng(Qt::darkRed)}},
+      {"/img/scrolled.png", {png, SolidPng(Qt::darkGreen)}},
       {"/img/narrow.png", {png, SolidPng(Qt::darkBlue)}},
   };
 }

@@ -89,6 +89,7 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   ASSERT_TRUE(LoadAndWait(live, QUrl(server_.Url("/index.html"))));
   PumpEvents(300);
   EXPECT_FALSE(server_.Requests().contains("/img/lazy.png"));
+  EXPECT_FALSE(server_.Requests().contains("/img/scrolled.png"));
 
   // The page's dialogs were answered without a window: alert OK, confirm No, no pop-up.
   EXPECT_EQ(live.Answered(), QStringList({"alert: hello", "confirm: sure?", "window"}));
@@ -118,7 +119,7 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   const auto found = RunScriptAndWait(offline, kInspectScript);
   ASSERT_TRUE(found);
   const QVariantMap inspected = found->toMap();
-  EXPECT_EQ(inspected["images"].toStringList(), QStringList({"main=20", "picture=20", "lazy=20"}));
+  EXPECT_EQ(inspected["images"].toStringList(), QStringList({"main=20", "picture=20", "lazy=20", "scrolled=20"}));
   // Frame images refer to their files beside the frame document.
   EXPECT_EQ(inspected["frames"].toStringList(), QStringList({"f1.png=20", "f2.png=20"}));
   EXPECT_TRUE(inspected["background"].toString().contains("page_files/bg.png"))

@@ -121,7 +121,7 @@ TEST_F(ArticleSaverTest, WholeDocumentShowsOfflineWithEveryImageStyleAndFrame) {
   EXPECT_EQ(articles[0].name, "Given title");
   EXPECT_EQ(articles[0].url, "http://example.invalid/source");
   EXPECT_EQ(OpenOffline(book_, articles[0].id),
-            QStringList({"main=20", "picture=20", "lazy=20", "frame=20", "frame=20", "background=true", "box=true"}));
+            QStringList({"main=20", "picture=20", "lazy=20", "scrolled=20", "frame=20", "frame=20", "background=true", "box=true"}));
 }
 
 TEST_F(ArticleSaverTest, SelectionKeepsOnlyWhatItShows) {

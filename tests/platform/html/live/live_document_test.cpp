@@ -99,7 +99,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   ASSERT_TRUE(images.p);
   LONG length = 0;
   ASSERT_EQ(images->get_length(&length), S_OK);
-  EXPECT_EQ(length, 3);
+  EXPECT_EQ(length, 4);
 
   Ref<IDispatch> first;
   ASSERT_EQ(images->item(Index(0), VARIANT(), first.out()), S_OK);
@@ -135,7 +135,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   Ref<IHTMLElement> lazy{Query<IHTMLElement>(byId.p, IID_IHTMLElement)};
   EXPECT_NE(Text([&](BSTR* v) { return lazy->get_outerHTML(v); }).find("lazy.png"), std::string::npos);
   Ref<IDispatch> beyond;
-  EXPECT_EQ(images->item(Index(3), VARIANT(), beyond.out()), E_INVALIDARG);
+  EXPECT_EQ(images->item(Index(4), VARIANT(), beyond.out()), E_INVALIDARG);
 }
 
 TEST_F(LiveDocumentTest, StyleChangesReachThePage) {
