@@ -4,6 +4,7 @@
 #include "outside/quillbox_app/article_saver_interface.h"
 #include "outside/quillbox_app/saver_registration.h"
 #include "platform/com/com_runtime.h"
+#include "shared_capture/settings/settings.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 
 #include <QFile>
@@ -129,6 +130,24 @@ TEST_F(SaverServerTest, ClassObjectRefusesAggregationAndOtherInterfacesAndLetsTh
   EXPECT_EQ(canUnloadNow(), S_OK);
   factory->Release();
   dlclose(library);
+}
+
+// A user who never set anything up saves through the program folder's own registration: the
+// installation's hives are read from the build's program folder (nothing is written there).
+TEST(SaverCreation, FreshUserOfTheBuiltProgramFolderSavesWithoutSetUp) {
+  const std::string sandboxHives = std::getenv("QBX_MACHINE_REGISTRY_DIR");
+  setenv("QBX_MACHINE_REGISTRY_DIR", (std::string(QBX_PROGRAM_DIR) + "/registry").c_str(), 1);
+  IArticleSaver* saver = nullptr;
+  const HRESULT created = CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IArticleSaver, reinterpret_cast<void**>(&saver));
+  setenv("QBX_MACHINE_REGISTRY_DIR", sandboxHives.c_str(), 1);
+  ASSERT_EQ(created, S_OK);
+  EXPECT_EQ(saver->SaveHtmlText(Bstr("<title>First save</title><p>hello</p>")), S_OK);
+  saver->Release();
+  CoFreeUnusedLibraries();
+  std::vector<std::string> names;
+  for (const book::Node& node : Articles(BooksFolder() + "Quillbox.book")) names.push_back(node.name);
+  EXPECT_EQ(names, std::vector<std::string>({"First save"}));
 }
 
 TEST(SaverCreation, FailsWhenTheClassIsNotRegistered) {
