@@ -45,9 +45,11 @@ void ServeConnection(int fd) {
     case RequestKind::kPing:
       Answer(fd, IsLocalWindow(handle) ? 1 : 0, 0);
       return;
-    case RequestKind::kPost:
-      Answer(fd, PostLocal(handle, request.message, request.wParam, request.lParam) ? 1 : 0, 0);
+    case RequestKind::kPost: {
+      const bool late = request.deadlineNs != 0 && MonotonicNowNs() > request.deadlineNs;
+      Answer(fd, !late && PostLocal(handle, request.message, request.wParam, request.lParam), 0);
       return;
+    }
     case RequestKind::kSend:
       std::thread([fd, handle, request] {
         const std::optional<LRESULT> result =

@@ -24,6 +24,7 @@ namespace qbx::station {
 namespace {
 
 constexpr int kPostReplyTimeoutMs = 5000;
+constexpr int kPingReplyTimeoutMs = 1000;
 
 struct LocalWindow {
   MessageHandler* handler = nullptr;
@@ -136,6 +137,7 @@ RemoteAnswer AskOwner(const WindowEntry& entry, RequestKind kind, UINT message, 
   request.message = message;
   request.wParam = wParam;
   request.lParam = lParam;
+  request.deadlineNs = MonotonicNowNs() + static_cast<std::uint64_t>(timeoutMs) * 1000000ull;
   answer.reach = Reach::kNoAnswer;
   if (WriteFully(fd, &request, sizeof request) && WaitReadable(fd, timeoutMs) &&
       ReadFully(fd, &answer.reply, sizeof answer.reply, kPostReplyTimeoutMs) &&
@@ -146,18 +148,18 @@ RemoteAnswer AskOwner(const WindowEntry& entry, RequestKind kind, UINT message, 
   return answer;
 }
 
-// A remote window that is really there: its owner lives and says it has it. Entries of dead
-// owners are removed on the way.
+// A remote window that is really there: its owner lives and says it has it. An owner that is
+// alive but does not answer (stopped, say) still has its window, as a hung program's window is
+// still found. Entries of dead owners, or that the owner disowns, are removed on the way.
 bool Confirmed(const std::string& folder, const WindowEntry& entry) {
   if (!OwnerAlive(entry)) {
     RemoveEntry(folder, entry.handle);
     return false;
   }
-  const RemoteAnswer answer = AskOwner(entry, RequestKind::kPing, 0, 0, 0, kPostReplyTimeoutMs);
+  const RemoteAnswer answer = AskOwner(entry, RequestKind::kPing, 0, 0, 0, kPingReplyTimeoutMs);
+  if (answer.reach == Reach::kNoAnswer) return true;
   if (answer.reach == Reach::kAnswered && answer.reply.status == 1) return true;
-  if (answer.reach == Reach::kGone || answer.reach == Reach::kAnswered) {
-    RemoveEntry(folder, entry.handle);
-  }
+  RemoveEntry(folder, entry.handle);
   return false;
 }
 

@@ -4,11 +4,19 @@
 #include <cstring>
 
 #include <poll.h>
+#include <time.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace qbx::station {
+
+std::uint64_t MonotonicNowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
 
 bool FillAddress(const std::string& address, void* out, unsigned* length) {
   auto* sun = static_cast<sockaddr_un*>(out);

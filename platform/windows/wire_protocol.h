@@ -23,6 +23,9 @@ struct Request {
   std::uint32_t reserved = 0;
   std::uint64_t wParam = 0;
   std::int64_t lParam = 0;
+  // CLOCK_MONOTONIC (the same in every process), in ns: a post read after it is not queued,
+  // because its sender has already been told it failed. 0: no limit.
+  std::uint64_t deadlineNs = 0;
 };
 
 struct Reply {
@@ -30,6 +33,8 @@ struct Reply {
   std::int32_t status = 0;  // 1: done; 0: no such window here
   std::int64_t result = 0;
 };
+
+std::uint64_t MonotonicNowNs();
 
 // Connected stream socket to a station address (a path, or "@name" for an abstract socket);
 // -1 when nobody listens there.

@@ -177,6 +177,22 @@ TEST_F(WindowStationProcessTest, WindowOfAKilledProcessIsNoLongerFound) {
                   .isEmpty());
 }
 
+TEST_F(WindowStationProcessTest, StoppedOwnerKeepsItsWindowAndGetsItsPostsWhenResumed) {
+  const std::string log = Path("log");
+  auto helper = StartPublisher("Sleeper", log);
+  const HWND window = WaitForWindow("Sleeper");
+  ASSERT_NE(window, nullptr);
+  ::kill(helper->pid(), SIGSTOP);
+  EXPECT_EQ(FindWindow(nullptr, "Sleeper"), window);
+  EXPECT_FALSE(PostMessage(window, WM_USER, 1, 1));  // nobody takes it in time
+  ::kill(helper->pid(), SIGCONT);
+  EXPECT_EQ(FindWindow(nullptr, "Sleeper"), window);
+  EXPECT_TRUE(PostMessage(window, WM_USER, 2, 2));
+  // The post it could not take in time is not delivered late.
+  EXPECT_TRUE(RunEventsUntil(
+      [&] { return ReadLines(log) == std::vector<std::string>{std::to_string(WM_USER) + " 2 2"}; }));
+}
+
 TEST_F(WindowStationProcessTest, OfProcessesRacingForOneTextExactlyOneWins) {
   const std::string log = Path("race");
   std::vector<std::unique_ptr<Helper>> racers;
