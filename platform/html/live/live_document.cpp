@@ -320,6 +320,8 @@ DocumentSnapshot SnapshotFromLivePage(QWebEnginePage* page, bool withResources) 
     if (auto archive = qbx::capture::CapturePage(*page)) {
       qbx::capture::NameFramesByAddress(*archive);
       qbx::capture::DropSourceSets(*archive);
+      // The archive's markup is the page without its scripts, as it is stored.
+      snapshot.markup = archive->markup.toStdString();
       for (const auto& resource : archive->resources)
         snapshot.resources.push_back({resource.url.toStdString(), resource.mimeType.toStdString(),
                                       resource.bytes.toStdString()});

@@ -15,5 +15,8 @@ class QWebEnginePage;
 IHTMLDocument2* CreateLiveDocument(QWebEnginePage* page);
 
 // What the page looks like now: address, title, charset, markup of the page and of each frame it
-// can reach, selection markup and text, and, when `withResources`, every resource it loaded.
+// can reach, selection markup and text, and, when `withResources`, every resource it loaded (the
+// page's markup is then the captured one, without scripts, as the resources go with it). A host
+// answering for a document of another process should ask for the resources, or the stored page
+// will lack its images.
 DocumentSnapshot SnapshotFromLivePage(QWebEnginePage* page, bool withResources);

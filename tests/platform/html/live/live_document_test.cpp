@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -217,6 +218,15 @@ TEST_F(LiveDocumentTest, SnapshotHoldsPageFramesAndSelection) {
   ASSERT_EQ(snapshot.frames.size(), 2u);
   EXPECT_NE(snapshot.frames[0].markup.find("img/f1.png"), std::string::npos);
   EXPECT_TRUE(snapshot.resources.empty());
+  EXPECT_NE(snapshot.markup.find("<script"), std::string::npos) << "the document as it is now";
+
+  const DocumentSnapshot whole = SnapshotFromLivePage(&page_, true);
+  EXPECT_EQ(whole.markup.find("<script"), std::string::npos) << "stored without its scripts";
+  std::set<std::string> addresses;
+  for (const PageResource& resource : whole.resources) addresses.insert(resource.url);
+  EXPECT_TRUE(addresses.count(server_.Url("/img/bg.png").toStdString()));
+  EXPECT_TRUE(addresses.count(server_.Url("/frame1.html").toStdString()));
+  EXPECT_EQ(whole.selectionText, "Caf\xC3\xA9 text");
 }
 
 TEST_F(LiveDocumentTest, EveryCallFailsOnceThePageIsGone) {
