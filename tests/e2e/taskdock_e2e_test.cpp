@@ -274,6 +274,18 @@ std::vector<BadInputCase> BadInputs() {
                      urls[2] = "http://c2.test/";
                      return urls;
                    }()});
+  // The list takes at most 100,000 tasks from one file, whatever its Count says.
+  cases.push_back({"CountOfTwoThousandMillion",
+                   [] {
+                     const std::string path = DataFolder() + "huge.qtl";
+                     WriteFile(path, "[Common]\nCount=2147483647\n[0]\nURL=http://h0.test/\n");
+                     Taskdock::HandOver(path);
+                   },
+                   [] {
+                     std::vector<std::string> urls(100000);
+                     urls[0] = "http://h0.test/";
+                     return urls;
+                   }()});
   cases.push_back({"RegistryFileCutInHalf",
                    [] {
                      const std::string path =

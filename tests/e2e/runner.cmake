@@ -1,0 +1,21 @@
+# End-to-end tests of the runner, Fetchling and Linkpost with the real Taskdock, included from
+# this folder's CMakeLists.txt.
+add_library(e2e_runner_support STATIC runner_e2e_support.cpp runner_e2e_support.h)
+target_link_libraries(e2e_runner_support PUBLIC
+  e2e_taskdock_process quillbox_book_store platform_profile Qt6::Core)
+
+set(QBX_RUNNER_E2E_PROGRAMS Taskdock fetchling linkpost QuillboxSaver quillbox_register QuillboxAPI
+  platformctl)
+
+qbx_add_test(e2e_runner_tests SOURCES runner_e2e_test.cpp
+  LIBS e2e_runner_support qbx_local_http_server LABELS e2e offscreen)
+add_dependencies(e2e_runner_tests ${QBX_RUNNER_E2E_PROGRAMS})
+
+qbx_add_test(e2e_runner_kill_tests SOURCES runner_kill_e2e_test.cpp
+  LIBS e2e_runner_support fetchling_test_fixture qbx_local_http_server platform_windows
+  LABELS e2e offscreen TIMEOUT 400)
+add_dependencies(e2e_runner_kill_tests ${QBX_RUNNER_E2E_PROGRAMS})
+
+qbx_add_test(e2e_linkpost_tests SOURCES linkpost_e2e_test.cpp
+  LIBS e2e_runner_support platform_registry platform_windows LABELS e2e offscreen)
+add_dependencies(e2e_linkpost_tests ${QBX_RUNNER_E2E_PROGRAMS})

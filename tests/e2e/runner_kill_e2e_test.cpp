@@ -1,0 +1,69 @@
+// A Fetchling that dies without a word (SIGKILL) is given up by Taskdock's runner at the 121st
+// tick, and the next task goes on.
+#include "tests/e2e/runner_e2e_support.h"
+#include "tests/e2e/taskdock_process.h"
+#include "tests/page_fetcher/fetchling_fixture.h"
+#include "tests/page_fetcher/local_http_server.h"
+
+#include "platform/windows/window_station.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RunnerGivesUp, AKilledFetchlingIsGivenUpAtThe121stTickAndTheNextTaskRuns) {
+  fs::remove_all(DataFolder());
+  DataFolder();
+  ASSERT_TRUE(RegisterRealSaver());
+  const std::string bookPath = (fs::path(testing::TempDir()) / "kill.book").string();
+  fs::remove(bookPath);
+  ASSERT_TRUE(CreateBook(bookPath));
+
+  LocalHttpServer server;
+  server.NeverAnswer("/never");
+  server.Serve("/after", "<html><head><title>After</title></head><body>after</body></html>");
+  WriteAutomaticTasks({{server.Url("/never").toStdString(), "Lost", bookPath, "", 0},
+                       {server.Url("/after").toStdString(), "After", bookPath, "", 0}});
+
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Await([&] { return server.Requests().contains("/never"); }, 30000));
+  QElapsedTimer sinceDispatch;
+  sinceDispatch.start();
+
+  HWND frame = nullptr;
+  ASSERT_TRUE(Await([&] { return (frame = FindWindow(nullptr, "Quillbox_Fetchling")); }, 10000));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(frame, &pid);
+  ASSERT_NE(pid, 0u);
+  const std::vector<int> helpers = Descendants(static_cast<int>(pid));
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  for (int helper : helpers) ::kill(helper, SIGKILL);  // the engine's processes go with it
+
+  ASSERT_TRUE(Await([&] { return server.Requests().contains("/after"); }, 200000));
+  const qint64 seconds = sinceDispatch.elapsed() / 1000;
+  EXPECT_GE(seconds, 115) << "the runner gave up before its 121 ticks";
+  EXPECT_LE(seconds, 150);
+  ASSERT_TRUE(Await([&] { return Articles(bookPath).size() == 1; }, 30000));
+  EXPECT_EQ(Articles(bookPath)[0].name, "After");
+  ASSERT_TRUE(taskdock.Exit());
+}
+
+}  // namespace
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
