@@ -214,6 +214,24 @@ TEST(ArticleExtraction, DISABLED_ImageAddressWithEntityShowsOffline) {
   EXPECT_FALSE(written.readAll().contains("127.0.0.1")) << "an image still points at the server";
 }
 
+// The browser's own error page (the server is gone) is handed over like any page; it is stored, and
+// the save returns.
+TEST_F(ArticleSaverTest, ErrorPageIsStoredLikeAnyPage) {
+  const QString gone = server_.Url("/index.html");
+  server_.Stop();
+  QWebEngineProfile profile;
+  QuietPage failed(&profile);
+  EXPECT_FALSE(LoadAndWait(failed, QUrl(gone)));
+  IHTMLDocument2* document = CreateLiveDocument(&failed);
+  saver_->SetBookFile(Bstr(book_));
+  saver_->SetURL(Bstr(gone.toStdString()));
+  EXPECT_EQ(saver_->SaveWholeDocument(document), S_OK);
+  document->Release();
+  const auto articles = Articles(book_);
+  ASSERT_EQ(articles.size(), 1u);
+  EXPECT_EQ(articles[0].url, gone.toStdString());
+}
+
 struct MoreItemsCase {
   const char* name;
   MoreItemsChoice choice;
