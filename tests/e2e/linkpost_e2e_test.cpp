@@ -59,9 +59,11 @@ TEST_F(LinkpostEndToEnd, AQuotedAddressBecomesTheLastTaskOfARunningTaskdock) {
   EXPECT_EQ(RunLinkpost({"\"http://127.0.0.1:9/quoted page\""}), 0);
   ASSERT_TRUE(Await([] { return !HandOverWaiting(); }, 20000)) << "Taskdock never took it";
   ASSERT_TRUE(taskdock.Exit());
+  // The quotation marks stand in the hand-over file's URL line; reading it as an ini file takes a
+  // value's enclosing quotation marks off, so the task holds the bare address.
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://127.0.0.1:9/already-there",
-                                      "\"http://127.0.0.1:9/quoted page\""}));
+                                      "http://127.0.0.1:9/quoted page"}));
   const std::string task1 = AutomaticTaskFile();
   EXPECT_EQ(IniText(task1, "1", "ProfileName"), "Default");
   EXPECT_EQ(IniText(task1, "1", "ParentID"), "0");

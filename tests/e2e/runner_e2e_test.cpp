@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -89,7 +90,9 @@ TEST_F(RunnerEndToEnd, ThreeTasksAreFetchedInTaskOrderIntoTheirBooks) {
   }
   EXPECT_EQ(pages, (QStringList{"/one", "/two", "/three"}));
 
-  const auto inA = Articles(bookA_);
+  // Saved in task order: the book gives each new node the next ID.
+  auto inA = Articles(bookA_);
+  std::sort(inA.begin(), inA.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   EXPECT_EQ(inA[0].name, "First");
   EXPECT_EQ(inA[0].url, "http://origin.test/one") << "the source address wins";
   EXPECT_EQ(inA[0].parentId, 0);

@@ -133,7 +133,11 @@ int Taskdock::RunToEnd() {
   return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }
 
-bool Taskdock::Running() const { return process_->state() != QProcess::NotRunning; }
+bool Taskdock::Running() {
+  // The process's state changes only while Qt handles its events: give it that chance.
+  if (process_->state() != QProcess::NotRunning) process_->waitForFinished(0);
+  return process_->state() != QProcess::NotRunning;
+}
 
 bool Taskdock::Exit() {
   if (!Post(WM_COMMAND, 32796, 0)) return false;

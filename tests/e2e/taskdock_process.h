@@ -44,7 +44,7 @@ class Taskdock final {
   // not end within the wait.
   static int RunToEnd();
 
-  bool Running() const;
+  bool Running();
   // Posts WM_COMMAND 32796 to the window; true once the process ended with exit code 0.
   bool Exit();
   void Kill(int signal);

@@ -1,0 +1,105 @@
+// Taskdock.exe on a real X server: the tile as the window system sees it, and the tray menu
+// driven with the mouse and keyboard as a person would.
+#include "tests/e2e/taskdock_process.h"
+
+#include "platform/profile/profile.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace e2e {
+namespace {
+
+constexpr char kWindowText[] = "QuillboxExpress_Taskdock_Window";
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  process.waitForFinished(10000);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The X window of the tile while it is mapped, "" while it is not.
+QString VisibleTile() {
+  return RunTool("xdotool", {"search", "--onlyvisible", "--name", kWindowText}).section('\n', 0, 0);
+}
+
+// Mapped windows of Taskdock's processes: the tile, and the menu while it is open.
+int VisibleWindowsOfTaskdock() {
+  const QString list = RunTool("xdotool", {"search", "--onlyvisible", "--class", "Taskdock"});
+  return list.isEmpty() ? 0 : static_cast<int>(list.split('\n').size());
+}
+
+template <typename Condition>
+bool Eventually(Condition condition, int tries = 500) {
+  for (int i = 0; i < tries; ++i) {
+    if (condition()) return true;
+    QThread::msleep(20);
+  }
+  return condition();
+}
+
+class TaskdockOnX11 : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
+    std::filesystem::remove_all(DataFolder());
+    DataFolder();
+    WritePrivateProfileString("Common", "Running", "0", SettingsFile().c_str());
+  }
+};
+
+TEST_F(TaskdockOnX11, TileIsA24By30UtilityWindowAtItsPlaceAndTheMenuExits) {
+  WritePrivateProfileString("DragAndDropWnd", "Left", "300", SettingsFile().c_str());
+  WritePrivateProfileString("DragAndDropWnd", "Top", "200", SettingsFile().c_str());
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Eventually([] { return !VisibleTile().isEmpty(); }));
+  const QString tile = VisibleTile();
+  const QString geometry = RunTool("xdotool", {"getwindowgeometry", tile});
+  EXPECT_TRUE(geometry.contains("Position: 300,200")) << geometry.toStdString();
+  EXPECT_TRUE(geometry.contains("Geometry: 24x30")) << geometry.toStdString();
+  // A utility window owned by the hidden main window: no entry of its own in a taskbar.
+  const QString type = RunTool("xprop", {"-id", tile, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"});
+  EXPECT_TRUE(type.contains("_NET_WM_WINDOW_TYPE_UTILITY")) << type.toStdString();
+  EXPECT_TRUE(type.contains("WM_TRANSIENT_FOR(WINDOW): window id")) << type.toStdString();
+
+  // Right click on the tile; once the menu shows, its last item: Exit.
+  RunTool("xdotool", {"mousemove", "312", "215", "click", "3"});
+  ASSERT_TRUE(Eventually([] { return VisibleWindowsOfTaskdock() == 2; })) << "no menu";
+  RunTool("xdotool", {"key", "Up", "Return"});
+  ASSERT_TRUE(Eventually([&taskdock] { return !taskdock.Running(); }))
+      << "the menu's Exit did not end Taskdock";
+  EXPECT_EQ(taskdock.ExitCode(), 0);
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "300");
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Top"), "200");
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "1");
+  EXPECT_TRUE(std::filesystem::exists(AutomaticTaskFile()));
+}
+
+TEST_F(TaskdockOnX11, HiddenTileIsFoundByItsTextAndShownByTheMenuCommand) {
+  WritePrivateProfileString("DragAndDropWnd", "Visible", "0", SettingsFile().c_str());
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());  // found through the window station
+  QThread::msleep(300);
+  EXPECT_TRUE(VisibleTile().isEmpty());
+  ASSERT_TRUE(Taskdock::Post(0x0111, 32773));  // WM_COMMAND: drag and drop window
+  EXPECT_TRUE(Eventually([] { return !VisibleTile().isEmpty(); }));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "1");
+}
+
+}  // namespace
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
