@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
-// "HTML Format" data for `html` (UTF-8). A text that has a <body> element gets the fragment
-// markers inside it; any other text is the fragment itself and is wrapped in <html><body>.
+// "HTML Format" data for `html` (UTF-8). A text that begins with markup (after blanks, which
+// go) and has a <body> element gets the fragment markers inside it; any other text is the
+// fragment itself and is wrapped in <html><body>.
 // `sourceUrl` is cut at its first line break (so it cannot add header lines), its '<', '>' and
-// '"' are percent-encoded (so the first '<' of the data is the HTML's), and, when empty, no
-// SourceURL line is written. Embedded zero bytes in `html` are dropped (readers of the
+// '"' are percent-encoded (so the first '<' of the data is the HTML's). The SourceURL line is
+// written even for an empty address, so that a "SourceURL:" in the page's text is never taken
+// for it. Embedded zero bytes in `html` are dropped (readers of the
 // format stop at the first one).
 std::string BuildHtmlFormat(std::string_view html, std::string_view sourceUrl);
 

@@ -11,8 +11,10 @@ constexpr char kStartMarker[] = "<!--StartFragment-->";
 constexpr char kEndMarker[] = "<!--EndFragment-->";
 
 // Where the fragment of a full document lies: after the '>' of the first <body ...> tag and
-// before the last "</body"; nothing when the text has no such pair.
+// before the last "</body"; nothing when the text has no such pair or does not begin with
+// markup (the HTML of this layout begins at its first '<').
 bool FindBodyContent(const std::string& html, std::size_t& begin, std::size_t& end) {
+  if (html.empty() || html[0] != '<') return false;
   const char* body = FindNoCase(html.c_str(), "<body");
   if (body == nullptr) return false;
   const std::size_t bodyAt = body - html.c_str();
@@ -55,6 +57,9 @@ std::string BuildHtmlFormat(std::string_view html, std::string_view sourceUrl) {
     }
   }
 
+  const std::size_t firstNonBlank = text.find_first_not_of(" \t\r\n");
+  if (firstNonBlank != std::string::npos && text[firstNonBlank] == '<') text.erase(0, firstNonBlank);
+
   std::string body;
   std::size_t fragmentBegin = 0;
   std::size_t fragmentEnd = 0;
@@ -75,8 +80,9 @@ std::string BuildHtmlFormat(std::string_view html, std::string_view sourceUrl) {
   }
 
   // Every offset has ten digits, so the header's length is known before the values are.
-  std::string sourceLine;
-  if (!address.empty()) sourceLine = "SourceURL:" + address + "\r\n";
+  // Written even when empty: readers take the first "SourceURL:" of the data, which must not be
+  // one that the page's own text happens to hold.
+  const std::string sourceLine = "SourceURL:" + address + "\r\n";
   const std::size_t headerLength = std::strlen("Version:0.9\r\n") +
                                    4 * std::strlen("0000000000\r\n") + std::strlen("StartHTML:") +
                                    std::strlen("EndHTML:") + std::strlen("StartFragment:") +

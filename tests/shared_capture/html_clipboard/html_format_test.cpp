@@ -51,13 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "http://h/", "<p>a</p>", "http://h/"},
         BuildCase{"MultibyteTextCountsBytes", "caf\xC3\xA9 \xE4\xB8\xAD", "http://h/",
                   "caf\xC3\xA9 \xE4\xB8\xAD", "http://h/"},
-        BuildCase{"NoSourceNoLine", "<p>x</p>", "", "<p>x</p>", "none"},
+        BuildCase{"NoSourceStillHasItsLine", "<p>SourceURL:http://x/</p>", "",
+                  "<p>SourceURL:http://x/</p>", ""},
         BuildCase{"LineBreakInSourceCannotAddHeaderLines", "<p>x</p>",
                   "http://h/a\r\nStartHTML:0000000000", "<p>x</p>", "http://h/a"},
         BuildCase{"AngleBracketsAndQuoteInSourceEncoded", "<p>x</p>", "http://h/<a>\"",
                   "<p>x</p>", "http://h/%3Ca%3E%22"},
         BuildCase{"ZeroBytesDropped", "<p>a\0b</p>"s, "http://h/", "<p>ab</p>", "http://h/"},
-        BuildCase{"TextWithoutMarkup", "plain", "http://h/", "plain", "http://h/"}),
+        BuildCase{"TextWithoutMarkup", "plain", "http://h/", "plain", "http://h/"},
+        BuildCase{"TextBeforeBodyIsAFragment", "see <body>x</body>", "http://h/",
+                  "see <body>x</body>", "http://h/"},
+        BuildCase{"BlanksBeforeDocumentGo", " \r\n<html><body>x</body></html>", "http://h/", "x",
+                  "http://h/"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ReadHtmlFormatOffsets, MissingOrBrokenLinesGiveMinusOne) {
