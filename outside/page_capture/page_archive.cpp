@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSaveFile>
 #include <QUrl>
@@ -39,6 +40,19 @@ std::pair<QString, QString> Resolve(const QString& base, const QByteArray& refer
           resolved.hasFragment() ? resolved.fragment(QUrl::FullyEncoded) : QString()};
 }
 
+// Answers the absolute address of a relative reference; leaves absolute ones and fragments alone.
+ReferenceMapper AbsoluteMapper(const QString& base) {
+  return [base](const QByteArray& reference) -> std::optional<QByteArray> {
+    const QString text = QString::fromUtf8(reference).trimmed();
+    if (text.isEmpty() || text.startsWith('#')) return std::nullopt;
+    const QUrl url(text);
+    if (!url.isRelative()) return std::nullopt;
+    const QUrl resolved = QUrl(base).resolved(url);
+    if (resolved.isRelative()) return std::nullopt;
+    return resolved.toString(QUrl::FullyEncoded).toUtf8();
+  };
+}
+
 }  // namespace
 
 std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive) {
@@ -60,7 +74,62 @@ std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive) {
     ArchivedResource resource{address, part.contentLocation, part.contentType, part.body};
     page.resources.append(resource);
   }
+  // Style elements come as sheets of their own under a cid: location; their references are
+  // relative to the document that holds them.
+  for (ArchivedResource& resource : page.resources) {
+    if (!resource.location.startsWith("cid:", Qt::CaseInsensitive)) continue;
+    QString holder = page.url;
+    const QByteArray name = resource.location.toUtf8();
+    for (const ArchivedResource& document : page.resources)
+      if (IsHtml(document.mimeType) && document.bytes.contains(name)) holder = document.location;
+    resource.location = holder;
+  }
   return page;
+}
+
+QByteArray AbsoluteReferences(const QByteArray& markup, const QString& base) {
+  return RewriteHtmlReferences(markup, AbsoluteMapper(base), {.dropBaseElements = false});
+}
+
+void MakeReferencesAbsolute(PageArchive& archive) {
+  archive.markup = AbsoluteReferences(archive.markup, archive.url);
+  for (ArchivedResource& resource : archive.resources) {
+    if (IsHtml(resource.mimeType))
+      resource.bytes = AbsoluteReferences(resource.bytes, resource.location);
+    else if (IsCss(resource.mimeType))
+      resource.bytes = RewriteCssReferences(resource.bytes, AbsoluteMapper(resource.location));
+  }
+}
+
+void InlineStyleElements(PageArchive& archive) {
+  QList<ArchivedResource> kept;
+  QList<ArchivedResource> sheets;
+  for (ArchivedResource& resource : archive.resources)
+    (resource.url.startsWith("cid:", Qt::CaseInsensitive) && IsCss(resource.mimeType) ? sheets : kept)
+        .append(resource);
+  if (sheets.isEmpty()) return;
+  QList<QByteArray*> documents{&archive.markup};
+  for (ArchivedResource& resource : kept)
+    if (IsHtml(resource.mimeType)) documents.append(&resource.bytes);
+  for (const ArchivedResource& sheet : sheets) {
+    static const QRegularExpression kCharset(R"(^\s*@charset\s+"[^"]*"\s*;\s*)");
+    QString css = QString::fromUtf8(sheet.bytes).remove(kCharset);
+    css.replace("</style", "<\\/style", Qt::CaseInsensitive);
+    const QRegularExpression link("<link\\b[^>]*\\bhref=\"" + QRegularExpression::escape(sheet.url) +
+                                  "\"[^>]*>", QRegularExpression::CaseInsensitiveOption);
+    bool placed = false;
+    for (QByteArray* document : documents) {
+      QString text = QString::fromUtf8(*document);
+      // Replaced by position: the sheet's text must not be read as a replacement pattern.
+      for (auto match = link.match(text); match.hasMatch(); match = link.match(text, match.capturedStart() + 1)) {
+        text.replace(match.capturedStart(), match.capturedLength(), "<style>" + css + "</style>");
+        placed = true;
+      }
+      *document = text.toUtf8();
+    }
+    if (!placed) kept.append(sheet);
+  }
+  archive.resources = kept;
 }
 
 void NameFramesByAddress(PageArchive& archive) {

@@ -48,6 +48,19 @@ struct LocalPage {
 // address that occurs twice). None when the archive holds no HTML root.
 std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive);
 
+// Writes every relative reference of the page and of its documents and style sheets as an absolute
+// address, resolved against the document or sheet it stands in, so that a reader needs no base
+// address (and a page stored under another address still finds its resources).
+void MakeReferencesAbsolute(PageArchive& archive);
+
+// The markup with its relative references resolved against `base`.
+QByteArray AbsoluteReferences(const QByteArray& markup, const QString& base);
+
+// Puts the style sheets that the engine took out of <style> elements (parts under cid: names)
+// back into the documents as <style> elements, for readers that keep every resource under a file
+// name of its own address (a cid: name gives no usable file name).
+void InlineStyleElements(PageArchive& archive);
+
 // Lists each frame document under the address it was loaded from instead of its "cid:" name, and
 // points the markup at that address, where the address is unique and a web or file address
 // (frames of "about:blank" or inline source keep their cid: names).

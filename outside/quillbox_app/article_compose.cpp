@@ -1,6 +1,7 @@
 #include "outside/quillbox_app/article_compose.h"
 
 #include "outside/page_capture/html_references.h"
+#include "outside/page_capture/page_archive.h"
 #include "outside/quillbox_api/document_reader.h"
 #include "platform/html/html_document.h"
 #include "platform/html/page_content.h"
@@ -81,6 +82,9 @@ std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
     document->Release();
     return std::nullopt;
   }
+  // The selection keeps its references as written; made absolute, they need no base address.
+  selected = capture::AbsoluteReferences(QByteArray::fromStdString(selected),
+                                         QString::fromStdString(article.url)).toStdString();
   article.markup = PageAround(article.title, selected);
   // Only what the selection shows is kept of the page's resources.
   if (IPageContent* content = Query<IPageContent>(document, IID_IPageContent)) {

@@ -237,6 +237,8 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     if (target_.page.isNull()) return false;
     auto archive = capture::CapturePage(*target_.page);
     if (!archive) return false;
+    capture::MakeReferencesAbsolute(*archive);
+    capture::InlineStyleElements(*archive);
     capture::NameFramesByAddress(*archive);
     capture::DropSourceSets(*archive);
     captured_ = std::move(archive);
@@ -318,6 +320,8 @@ DocumentSnapshot SnapshotFromLivePage(QWebEnginePage* page, bool withResources) 
   DocumentSnapshot snapshot = qbx::live::SnapshotOfFrame(target, 0);
   if (withResources && page) {
     if (auto archive = qbx::capture::CapturePage(*page)) {
+      qbx::capture::MakeReferencesAbsolute(*archive);
+      qbx::capture::InlineStyleElements(*archive);
       qbx::capture::NameFramesByAddress(*archive);
       qbx::capture::DropSourceSets(*archive);
       // The archive's markup is the page without its scripts, as it is stored.

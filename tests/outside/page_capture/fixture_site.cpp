@@ -64,6 +64,7 @@ QHash<QString, SiteFile> FixtureSite() {
        {html, R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Fixture page</title>
 <link rel="stylesheet" href="style.css">
+<style>.inline { background-image: url(img/inline.png); width: 20px; height: 20px; }</style>
 <script>
 alert('hello');
 var answer = confirm('sure?');
@@ -74,6 +75,7 @@ window.open('popup.html');
 <p>Caf&eacute; text</p>
 <img id="main" src="img/red.png?size=20&amp;v=2">
 <div class="box">box</div>
+<div class="inline"></div>
 <picture><source srcset="img/wide.png" media="(min-width: 1px)"><img id="picture" src="img/narrow.png"></picture>
 <iframe id="one" src="frame1.html"></iframe>
 <iframe id="two" src="sub/frame2.html"></iframe>
@@ -103,6 +105,7 @@ new IntersectionObserver(function (entries, observer) {
       {"/img/lazy.png", {png, SolidPng(Qt::magenta)}},
       {"/img/wide.png", {png, SolidPng(Qt::darkRed)}},
       {"/img/scrolled.png", {png, SolidPng(Qt::darkGreen)}},
+      {"/img/inline.png", {png, SolidPng(Qt::darkYellow)}},
       {"/img/narrow.png", {png, SolidPng(Qt::darkBlue)}},
   };
 }

@@ -1,5 +1,6 @@
 // A small web site served from 127.0.0.1 for capture tests: a page with an image (its address with
-// a query), a picture whose source is chosen over its img, a style sheet with a background image and an @import of another with one of its own,
+// a query), a picture whose source is chosen over its img, a style sheet with a background image and an @import of another with one of its own, a style
+// element with a background image of its own,
 // two frames with their own images (one in a sub-folder, referring upwards), an alert, a confirm
 // and a window.open in its script, a lazy image far below the first screen, and further below an
 // image that a script loads only when it comes into view.

@@ -37,6 +37,7 @@ const char kInspectScript[] = R"JS(
   });
   out.background = getComputedStyle(document.body).backgroundImage;
   out.box = getComputedStyle(document.querySelector('.box')).backgroundImage;
+  out.inline = getComputedStyle(document.querySelector('.inline')).backgroundImage;
   return out;
 })()
 )JS";
@@ -126,6 +127,8 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
       << inspected["background"].toString().toStdString();
   EXPECT_TRUE(inspected["box"].toString().contains("page_files/box.png"))
       << inspected["box"].toString().toStdString();
+  EXPECT_TRUE(inspected["inline"].toString().contains("page_files/inline.png"))
+      << inspected["inline"].toString().toStdString();
   ASSERT_TRUE(RunScriptAndWait(offline, kStartBackgroundCheck));
   EXPECT_EQ(BackgroundState(offline), "loaded,loaded");
   EXPECT_TRUE(guard.blocked.isEmpty()) << guard.blocked.join(' ').toStdString();

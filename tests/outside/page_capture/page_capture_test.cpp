@@ -255,6 +255,31 @@ TEST(ArchiveSourceSets, AreDroppedFromPageAndFramesAndNothingElse) {
   EXPECT_EQ(archive.resources[1].bytes, "/* srcset=\"x\" */");
 }
 
+// Style elements arrive as sheets under cid: names, their references relative to the document.
+TEST(ArchiveStyleElements, ResolveAgainstTheirDocumentAndGoBackInline) {
+  MimeArchive mime;
+  mime.parts = {{"text/html", "", "http://h/d/p.html", "",
+                 "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"cid:css-1@x\" /></head>"
+                 "<div style=\"background:url(i/a.png)\"></div>"},
+                {"text/css", "", "cid:css-1@x", "", "@charset \"utf-8\";\n.a { background: url(\"i/b.png\") } .q:after { content: \"\\2014\" }"},
+                {"image/png", "", "http://h/d/i/a.png", "", "A"},
+                {"image/png", "", "http://h/d/i/b.png", "", "B"}};
+  auto archive = PageArchiveFromMime(mime);
+  ASSERT_TRUE(archive);
+  const LocalPage local = LocalizePage(*archive, "p_files");
+  EXPECT_EQ(BytesOf(local, "resource.css"),
+            "@charset \"utf-8\";\n.a { background: url(\"b.png\") } .q:after { content: \"\\2014\" }");
+  EXPECT_TRUE(local.markup.contains("style=\"background:url(&quot;p_files/a.png&quot;)\"")) << local.markup.toStdString();
+
+  MakeReferencesAbsolute(*archive);
+  InlineStyleElements(*archive);
+  EXPECT_EQ(archive->markup,
+            "<head><style>.a { background: url(\"http://h/d/i/b.png\") } .q:after { content: \"\\2014\" }</style></head>"
+            "<div style=\"background:url(&quot;http://h/d/i/a.png&quot;)\"></div>");
+  ASSERT_EQ(archive->resources.size(), 2u);
+  EXPECT_EQ(archive->resources[0].url, "http://h/d/i/a.png");
+}
+
 TEST(ArchiveFrames, AreNamedByTheirAddressOnlyWhereItIsUniqueAndWeb) {
   PageArchive archive;
   archive.url = "http://h/p.html";

@@ -44,6 +44,8 @@ const char kInspect[] = R"JS(
   var box = document.querySelector('.box');
   out.push('background=' + /_files\/bg\.png/.test(getComputedStyle(document.body).backgroundImage));
   if (box) out.push('box=' + /_files\/box\.png/.test(getComputedStyle(box).backgroundImage));
+  var inline = document.querySelector('.inline');
+  if (inline) out.push('inline=' + /_files\/inline\.png/.test(getComputedStyle(inline).backgroundImage));
   return out;
 })()
 )JS";
@@ -121,7 +123,7 @@ TEST_F(ArticleSaverTest, WholeDocumentShowsOfflineWithEveryImageStyleAndFrame) {
   EXPECT_EQ(articles[0].name, "Given title");
   EXPECT_EQ(articles[0].url, "http://example.invalid/source");
   EXPECT_EQ(OpenOffline(book_, articles[0].id),
-            QStringList({"main=20", "picture=20", "lazy=20", "scrolled=20", "frame=20", "frame=20", "background=true", "box=true"}));
+            QStringList({"main=20", "picture=20", "lazy=20", "scrolled=20", "frame=20", "frame=20", "background=true", "box=true", "inline=true"}));
 }
 
 TEST_F(ArticleSaverTest, SelectionKeepsOnlyWhatItShows) {
