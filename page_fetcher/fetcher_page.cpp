@@ -1,5 +1,7 @@
 #include "page_fetcher/fetcher_page.h"
 
+#include "platform/html/live/live_events.h"
+
 #include <QAuthenticator>
 
 FetcherPage::FetcherPage(QWebEngineProfile* profile, QObject* parent)
@@ -33,8 +35,10 @@ void FetcherPage::javaScriptAlert(const QUrl&, const QString&) {}
 
 bool FetcherPage::javaScriptConfirm(const QUrl&, const QString&) { return false; }
 
-bool FetcherPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
-  return false;
+bool FetcherPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString&,
+                                   QString* result) {
+  // The live document's own calls back from the page come as prompts with its marker.
+  return qbx::live::AnswerBridgePrompt(this, msg, result);
 }
 
 void FetcherPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
