@@ -1,5 +1,6 @@
 // Taskdock.exe on a real X server: the tile as the window system sees it, and the tray menu
 // driven with the mouse and keyboard as a person would.
+#include "tests/e2e/fake_tray_host.h"
 #include "tests/e2e/taskdock_process.h"
 
 #include "platform/profile/profile.h"
@@ -93,6 +94,18 @@ TEST_F(TaskdockOnX11, HiddenTileIsFoundByItsTextAndShownByTheMenuCommand) {
   EXPECT_TRUE(Eventually([] { return !VisibleTile().isEmpty(); }));
   ASSERT_TRUE(taskdock.Exit());
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "1");
+}
+
+TEST_F(TaskdockOnX11, TrayIconIsAddedAgainWhenATrayHostAppears) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Eventually([] { return IniText(TrayStatusFile(), "Tray", "AddCount") == "1"; }));
+  FakeTrayHost host;
+  ASSERT_TRUE(host.Appear());
+  // Within a few seconds of the host's arrival Taskdock adds its icon again, as it was.
+  EXPECT_TRUE(Eventually([] { return IniText(TrayStatusFile(), "Tray", "AddCount") == "2"; }));
+  EXPECT_EQ(IniText(TrayStatusFile(), "Tray", "Added"), "1");
+  ASSERT_TRUE(taskdock.Exit());
 }
 
 }  // namespace
