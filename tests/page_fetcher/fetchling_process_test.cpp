@@ -5,7 +5,9 @@
 #include "platform/windows/window_station.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -160,6 +162,22 @@ TEST_F(FetchlingTest, AnErrorPageIsHandedOverLikeAnyPage) {
   ASSERT_TRUE(WaitForExit(fetchling));
   EXPECT_EQ(RequestValue("Finished"), "1");
   EXPECT_EQ(Count(SaverLog(), "SaveWholeDocument"), 1);
+}
+
+// Dropped and copied content becomes a page file that a task names by a file:// address.
+TEST_F(FetchlingTest, APageFileIsFetchedLikeAnyPage) {
+  RegisterRecordingSaver();
+  const std::string path = testing::TempDir() + "dropped page.html";
+  std::ofstream(path) << "<html><head><title>Dropped</title></head><body>dropped text</body></html>";
+  const std::string address = QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
+  WriteRequest({address, "", "", "http://page.test/origin", "", "0"});
+  QProcess& fetchling = Start();
+  ASSERT_TRUE(WaitForExit(fetchling));
+  const Lines log = SaverLog();
+  ASSERT_EQ(Count(log, "SaveWholeDocument"), 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), "SetURL http://page.test/origin"), log.end());
+  EXPECT_NE(log[log.size() - 2].find("title=Dropped body=dropped text"), std::string::npos)
+      << log[log.size() - 2];
 }
 
 TEST_F(FetchlingTest, WithoutTheSaverNothingIsSavedAndFetchlingEndsAsAfterASave) {
