@@ -1,5 +1,6 @@
 #include "outside/page_capture/page_capturer.h"
 
+#include "outside/page_capture/css_references.h"
 #include "outside/page_capture/script_runner.h"
 
 #include <algorithm>
@@ -10,6 +11,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -22,7 +27,8 @@ namespace {
 // Walks the page's own frames and those of the same origin, switches lazy loading off, gives
 // script-loaded images still waiting for their turn the address they wait with, makes the
 // image a <picture> shows its <img>'s own source (the engine's archive stores an img's src but
-// not what a <source> chose), and answers how many images are still loading.
+// not what a <source> chose), loads the page's fonts, and answers how many images (and font sets)
+// are still loading.
 const char kLoadLazyScript[] = R"JS(
 (function () {
   var pending = 0;
@@ -53,6 +59,16 @@ const char kLoadLazyScript[] = R"JS(
     Array.prototype.forEach.call(doc.images, function (img) {
       if (!img.complete) pending++;
     });
+    // A page that is not shown may never lay out its text, so its fonts would never load. Faces
+    // limited to other scripts (subsets by unicode-range) are left to the engine.
+    if (doc.fonts) {
+      doc.fonts.forEach(function (face) {
+        var range = (face.unicodeRange || '').toUpperCase();
+        var latin = range === '' || range === 'U+0-10FFFF' || /U\+0{0,4}-0{0,2}FF\b/.test(range);
+        if (face.status === 'unloaded' && latin) face.load().catch(function () {});
+      });
+      if (doc.fonts.status === 'loading') pending++;
+    }
     for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
   }
   visit(window);
@@ -83,6 +99,87 @@ void ScrollThroughPage(QWebEnginePage& page) {
     if (guard.isNull()) return;
   }
   RunScriptAndWait(page, QString("window.scrollTo(%1, %2); true").arg(values[2].toDouble()).arg(values[3].toDouble()));
+}
+
+// The first source of every @font-face rule of the archive's style sheets that the archive does
+// not hold (the engine's archive leaves web fonts out).
+QStringList MissingFontAddresses(const PageArchive& archive) {
+  QSet<QString> held{QUrl(archive.url).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)};
+  for (const ArchivedResource& resource : archive.resources)
+    held.insert(QUrl(resource.url).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded));
+  static const QRegularExpression kFontFace(R"(@font-face\s*\{[^}]*\})",
+                                            QRegularExpression::CaseInsensitiveOption);
+  QStringList missing;
+  for (const ArchivedResource& resource : archive.resources) {
+    if (resource.mimeType != "text/css") continue;
+    const QString css = QString::fromUtf8(resource.bytes);
+    for (auto it = kFontFace.globalMatch(css); it.hasNext();) {
+      QString first;
+      RewriteCssReferences(it.next().captured(0).toUtf8(), [&](const QByteArray& reference) {
+        if (first.isEmpty()) first = QString::fromUtf8(reference);
+        return std::nullopt;
+      });
+      if (first.isEmpty()) continue;
+      const QUrl address = QUrl(resource.location).resolved(QUrl(first)).adjusted(QUrl::RemoveFragment);
+      const QString text = address.toString(QUrl::FullyEncoded);
+      if ((address.scheme() == "http" || address.scheme() == "https") && !held.contains(text) &&
+          !missing.contains(text))
+        missing.append(text);
+    }
+  }
+  return missing;
+}
+
+// Fetches the addresses from inside the page (its cache, cookies and origin apply) and adds what
+// arrives to the archive. Answers how many were added.
+int FetchIntoArchive(QWebEnginePage& page, const QStringList& addresses, int timeoutMs,
+                     PageArchive& archive) {
+  if (addresses.isEmpty()) return 0;
+  QStringList literals;
+  for (const QString& address : addresses) literals << "\"" + QString(address).replace('\\', "\\\\").replace('"', "\\\"") + "\"";
+  const QString start = R"JS(
+(function (list) {
+  var box = window.__qbxFetched = {};
+  list.forEach(function (u) {
+    box[u] = null;
+    fetch(u, { credentials: 'same-origin' }).then(function (r) {
+      if (!r.ok) throw new Error('status');
+      var type = r.headers.get('Content-Type') || '';
+      return r.blob().then(function (b) {
+        var reader = new FileReader();
+        reader.onload = function () { box[u] = [type, String(reader.result).replace(/^[^,]*,/, '')]; };
+        reader.onerror = function () { box[u] = false; };
+        reader.readAsDataURL(b);
+      });
+    }).catch(function () { box[u] = false; });
+  });
+  return true;
+})([)JS" + literals.join(',') + "])";
+  QPointer<QWebEnginePage> guard(&page);
+  if (!RunScriptAndWait(page, start) || guard.isNull()) return 0;
+  QElapsedTimer clock;
+  clock.start();
+  QVariantMap results;
+  for (;;) {
+    const auto state = RunScriptAndWait(page, "window.__qbxFetched");
+    if (!state || guard.isNull()) return 0;
+    results = state->toMap();
+    bool waiting = false;
+    for (const QVariant& value : results) waiting = waiting || value.isNull();
+    if (!waiting || clock.elapsed() > timeoutMs) break;
+    PumpEvents(kPollMs);
+    if (guard.isNull()) return 0;
+  }
+  int added = 0;
+  for (auto it = results.cbegin(); it != results.cend(); ++it) {
+    const QVariantList fields = it.value().toList();
+    if (fields.size() != 2) continue;
+    QByteArray type = fields[0].toString().section(';', 0, 0).trimmed().toLower().toUtf8();
+    if (type.isEmpty()) type = "application/octet-stream";
+    archive.resources.append({it.key(), it.key(), type, QByteArray::fromBase64(fields[1].toString().toLatin1())});
+    ++added;
+  }
+  return added;
 }
 
 void SetError(QString* error, const QString& text) {
@@ -184,6 +281,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     SetError(error, "the saved page has no HTML document");
     return std::nullopt;
   }
+  if (!guard.isNull()) FetchIntoArchive(page, MissingFontAddresses(*archive), options.loadWaitMs, *archive);
   if (!guard.isNull()) {
     archive->title = page.title();
     if (archive->url.isEmpty()) archive->url = page.url().toString();

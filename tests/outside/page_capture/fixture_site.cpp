@@ -1,6 +1,7 @@
 #include "tests/outside/page_capture/fixture_site.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTcpSocket>
 
@@ -39,7 +40,7 @@ void FixtureServer::Answer(QTcpSocket* socket) {
   } else {
     response = "HTTP/1.1 200 OK\r\nContent-Type: " + found->contentType +
                "\r\nContent-Length: " + QByteArray::number(found->body.size()) +
-               "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + found->body;
+               "\r\nConnection: close\r\n\r\n" + found->body;
   }
   socket->write(response);
   socket->disconnectFromHost();
@@ -53,6 +54,11 @@ QByteArray SolidPng(Qt::GlobalColor colour) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes;
+}
+
+QByteArray FixtureFont() {
+  QFile font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
 }
 
 QHash<QString, SiteFile> FixtureSite() {
@@ -92,7 +98,10 @@ new IntersectionObserver(function (entries, observer) {
 </script>
 </body></html>
 )html"}},
-      {"/style.css", {css, "@import url(\"extra.css\");\nbody { background-image: url(\"img/bg.png\"); }\n"}},
+      {"/style.css", {css, "@import url(\"extra.css\");\nbody { background-image: url(\"img/bg.png\"); }\n"
+                           "@font-face { font-family: Fixture; src: url(\"fonts/fixture.ttf\"); }\n"
+                           "p { font-family: Fixture, sans-serif; }\n"}},
+      {"/fonts/fixture.ttf", {"font/ttf", FixtureFont()}},
       {"/extra.css", {css, ".box { background: url(img/box.png); width: 40px; height: 40px; }\n"}},
       {"/frame1.html", {html, "<html><body><img src=\"img/f1.png\"></body></html>"}},
       {"/sub/frame2.html", {html, "<html><body><img src=\"../img/f2.png\"></body></html>"}},

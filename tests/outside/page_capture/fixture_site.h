@@ -3,7 +3,8 @@
 // element with a background image of its own,
 // two frames with their own images (one in a sub-folder, referring upwards), an alert, a confirm
 // and a window.open in its script, a lazy image far below the first screen, and further below an
-// image that a script loads only when it comes into view.
+// image that a script loads only when it comes into view; the style sheet also gives the text a
+// web font.
 #pragma once
 
 #include <QByteArray>
@@ -39,6 +40,9 @@ class FixtureServer final : public QObject {
 
 // The site described above; "/index.html" is the page.
 QHash<QString, SiteFile> FixtureSite();
+
+// A TrueType font (from the system's DejaVu fonts, installed by scripts/setup).
+QByteArray FixtureFont();
 
 // A 20x20 PNG of one colour.
 QByteArray SolidPng(Qt::GlobalColor colour);

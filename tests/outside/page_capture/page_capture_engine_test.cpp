@@ -102,6 +102,11 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   EXPECT_EQ(archive->url, server_.Url("/index.html"));
   EXPECT_EQ(archive->title, "Fixture page no");
   server_.Stop();
+  const auto font = std::find_if(archive->resources.begin(), archive->resources.end(),
+                                 [](const ArchivedResource& r) { return r.url.endsWith("/fonts/fixture.ttf"); });
+  ASSERT_NE(font, archive->resources.end()) << "the web font of the text is stored; asked: " << server_.Requests().join(" ").toStdString();
+  EXPECT_EQ(font->bytes, test::FixtureFont());
+  ASSERT_FALSE(font->bytes.isEmpty());
 
   const LocalPage page = LocalizePage(*archive, "page_files");
   ASSERT_TRUE(WriteLocalPage(page, folder_.path(), "page.html", &error)) << error.toStdString();
@@ -111,6 +116,13 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   const QByteArray markup = written.readAll();
   EXPECT_FALSE(markup.contains("127.0.0.1")) << markup.toStdString();
   EXPECT_FALSE(markup.contains("<script")) << "scripts would run again offline";
+  const QDir files(folder_.filePath("page_files"));
+  for (const QString& name : files.entryList({"*.css", "*.html"}, QDir::Files)) {
+    QFile file(files.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("127.0.0.1")) << name.toStdString() << " still points at the server";
+  }
+  EXPECT_TRUE(files.exists("fixture.ttf"));
 
   QWebEngineProfile offlineProfile;
   OfflineGuard guard;
