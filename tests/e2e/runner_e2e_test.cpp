@@ -122,7 +122,9 @@ TEST_F(RunnerEndToEnd, AnEmptyAddressEndsAtOnceAndTheNextTaskFollows) {
   ASSERT_TRUE(Await([&] { return Articles(bookB_).size() == 1; }, 60000));
   EXPECT_EQ(Articles(bookB_)[0].name, "After");
   EXPECT_TRUE(Articles(bookA_).empty()) << "the empty task saved nothing";
-  EXPECT_EQ(IniText(DataFolder() + "ForSaving.ini", "Common", "Finished"), "1");
+  // The second Fetchling writes Finished when it ends, just after its save.
+  EXPECT_TRUE(Await(
+      [] { return IniText(DataFolder() + "ForSaving.ini", "Common", "Finished") == "1"; }, 20000));
   ASSERT_TRUE(taskdock.Exit());
 }
 
