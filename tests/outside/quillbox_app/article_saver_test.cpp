@@ -124,6 +124,8 @@ TEST_F(ArticleSaverTest, WholeDocumentShowsOfflineWithEveryImageStyleAndFrame) {
   EXPECT_EQ(articles[0].url, "http://example.invalid/source");
   EXPECT_EQ(OpenOffline(book_, articles[0].id),
             QStringList({"main=20", "picture=20", "lazy=20", "scrolled=20", "frame=20", "frame=20", "background=true", "box=true", "inline=true"}));
+  EXPECT_TRUE(QFile::exists(folder_.filePath(QString("%1_files/fixture.ttf").arg(articles[0].id))))
+      << "the text's web font is stored with the page";
 }
 
 TEST_F(ArticleSaverTest, SelectionKeepsOnlyWhatItShows) {
