@@ -4,9 +4,15 @@
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace qbx::station {
+
+class ThreadQueue;
+
+// The queue of the thread that published a window of this process; null for other windows.
+std::shared_ptr<ThreadQueue> QueueOf(std::uintptr_t handle);
 
 // Runs the handler of a window of this process on the calling thread; 0 when it is gone.
 LRESULT DispatchToHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,19 +2,18 @@
 
 #include "platform/windows/station_core.h"
 #include "platform/windows/station_folder.h"
+#include "platform/windows/remote_windows.h"
 #include "platform/windows/station_listener.h"
 #include "platform/windows/thread_queue.h"
 #include "platform/windows/window_entries.h"
 #include "platform/windows/wire_protocol.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <QMetaObject>
@@ -23,8 +22,6 @@
 namespace qbx::station {
 namespace {
 
-constexpr int kPostReplyTimeoutMs = 5000;
-constexpr int kPingReplyTimeoutMs = 1000;
 
 struct LocalWindow {
   MessageHandler* handler = nullptr;
@@ -107,62 +104,6 @@ bool Matches(const std::string& className, const std::string& text, const char* 
          (!wantedText || SameText(text, wantedText));
 }
 
-enum class Reach { kAnswered, kGone, kNoAnswer };
-
-struct RemoteAnswer {
-  Reach reach = Reach::kGone;
-  Reply reply;
-};
-
-// Waits until the socket has a reply, serving messages sent to this thread's own windows.
-bool WaitReadable(int fd, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  const std::shared_ptr<ThreadQueue> own = ThreadQueue::ExistingForCurrentThread();
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, own ? 5 : 50) > 0) return true;
-    if (own) own->DispatchSentMessages();
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-  }
-}
-
-RemoteAnswer AskOwner(const WindowEntry& entry, RequestKind kind, UINT message, WPARAM wParam,
-                      LPARAM lParam, int timeoutMs) {
-  RemoteAnswer answer;
-  const int fd = ConnectTo(entry.socketAddress);
-  if (fd < 0) return answer;  // nobody listens: the owner is gone
-  Request request;
-  request.kind = kind;
-  request.handle = entry.handle;
-  request.message = message;
-  request.wParam = wParam;
-  request.lParam = lParam;
-  request.deadlineNs = MonotonicNowNs() + static_cast<std::uint64_t>(timeoutMs) * 1000000ull;
-  answer.reach = Reach::kNoAnswer;
-  if (WriteFully(fd, &request, sizeof request) && WaitReadable(fd, timeoutMs) &&
-      ReadFully(fd, &answer.reply, sizeof answer.reply, kPostReplyTimeoutMs) &&
-      answer.reply.magic == kWireMagic) {
-    answer.reach = Reach::kAnswered;
-  }
-  ::close(fd);
-  return answer;
-}
-
-// A remote window that is really there: its owner lives and says it has it. An owner that is
-// alive but does not answer (stopped, say) still has its window, as a hung program's window is
-// still found. Entries of dead owners, or that the owner disowns, are removed on the way.
-bool Confirmed(const std::string& folder, const WindowEntry& entry) {
-  if (!OwnerAlive(entry)) {
-    RemoveEntry(folder, entry.handle);
-    return false;
-  }
-  const RemoteAnswer answer = AskOwner(entry, RequestKind::kPing, 0, 0, 0, kPingReplyTimeoutMs);
-  if (answer.reach == Reach::kNoAnswer) return true;
-  if (answer.reach == Reach::kAnswered && answer.reply.status == 1) return true;
-  RemoveEntry(folder, entry.handle);
-  return false;
-}
-
 std::optional<WindowEntry> RemoteEntry(std::uintptr_t handle) {
   const std::string folder = LookupFolder();
   if (folder.empty()) return std::nullopt;
@@ -173,13 +114,6 @@ std::optional<WindowEntry> RemoteEntry(std::uintptr_t handle) {
     return std::nullopt;
   }
   return entry;
-}
-
-std::shared_ptr<ThreadQueue> QueueOf(std::uintptr_t handle) {
-  Station& station = TheStation();
-  std::lock_guard lock(station.mutex);
-  const auto found = station.windows.find(handle);
-  return found == station.windows.end() ? nullptr : found->second.queue;
 }
 
 BOOL PostToRemote(const WindowEntry& entry, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -210,6 +144,13 @@ BOOL Broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+std::shared_ptr<ThreadQueue> QueueOf(std::uintptr_t handle) {
+  Station& station = TheStation();
+  std::lock_guard lock(station.mutex);
+  const auto found = station.windows.find(handle);
+  return found == station.windows.end() ? nullptr : found->second.queue;
+}
 
 LRESULT DispatchToHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MessageHandler* handler = nullptr;
@@ -394,34 +335,6 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
   }
   if (processId) *processId = pid;
   return pid;
-}
-
-std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT elapseMs) {
-  const std::shared_ptr<ThreadQueue> queue = QueueOf(HandleNumber(window));
-  if (!queue) return 0;
-  bool started = false;
-  if (queue->IsOwnThread()) {
-    started = queue->StartTimer(window, id, elapseMs);
-  } else {
-    QMetaObject::invokeMethod(
-        queue.get(), [&] { started = queue->StartTimer(window, id, elapseMs); },
-        Qt::BlockingQueuedConnection);
-  }
-  return started ? id : 0;
-}
-
-BOOL KillTimer(HWND window, std::uintptr_t id) {
-  const std::shared_ptr<ThreadQueue> queue = QueueOf(HandleNumber(window));
-  if (!queue) return FALSE;
-  bool stopped = false;
-  if (queue->IsOwnThread()) {
-    stopped = queue->StopTimer(window, id);
-  } else {
-    QMetaObject::invokeMethod(
-        queue.get(), [&] { stopped = queue->StopTimer(window, id); },
-        Qt::BlockingQueuedConnection);
-  }
-  return stopped ? TRUE : FALSE;
 }
 
 BOOL PumpOneMessage() { return ThreadQueue::ForCurrentThread()->PumpOne() ? TRUE : FALSE; }
