@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include <filesystem>
@@ -248,6 +249,25 @@ TEST_F(DropWindowTest, TrayEventsAndCommandsReachTheirHandlers) {
   drop_->HandleMessage(self, WM_COMMAND, kCommandExit, 0);
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(commands.size(), 2u);
+}
+
+TEST_F(DropWindowTest, RightClickShowsTheMenuAndDoubleClickOpensTheMainApplication) {
+  std::vector<UINT> commands;
+  std::vector<QPoint> menus;
+  DropWindow::Services services;
+  services.trayCommand = [&commands](UINT command) { commands.push_back(command); };
+  services.showTrayMenu = [&menus](QPoint at) { menus.push_back(at); };
+  Create(std::move(services));
+  const QPointF inside(12, 15);
+  const QPointF global = drop_->mapToGlobal(inside);
+  QMouseEvent right(QEvent::MouseButtonPress, inside, global, Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(drop_, &right);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, inside, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(drop_, &twice);
+  EXPECT_EQ(menus, std::vector<QPoint>{global.toPoint()});
+  EXPECT_EQ(commands, std::vector<UINT>{kCommandOpenMainApplication});
 }
 
 }  // namespace
