@@ -17,8 +17,8 @@
 
 namespace {
 
-QByteArray Recorded(const char* file) {
-  QFile in(QStringLiteral(QBX_TEST_DATA_DIR "/clipboard/chromium/") + file);
+QByteArray Recorded(const char* file, const char* folder = "chromium") {
+  QFile in(QStringLiteral(QBX_TEST_DATA_DIR "/clipboard/") + folder + "/" + file);
   EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file;
   return in.readAll();
 }
@@ -113,7 +113,27 @@ INSTANTIATE_TEST_SUITE_P(
                  DropCase::kHtmlPage,
                  "<base href=\"" +
                      Recorded("PAGE_ADDRESS").trimmed().replace("page.html", "").toStdString() +
-                     "\">\r\n"}),
+                     "\">\r\n"},
+        DropCase{"RecordedChromiumLinkDragIsALink",
+                 [](QMimeData& m) {
+                   for (const char* type : {"text/uri-list", "text/plain", "_NETSCAPE_URL",
+                                            "chromium/x-renderer-taint", "text/html"}) {
+                     m.setData(type, Recorded(QString(type).replace('/', '_').toUtf8().constData(),
+                                              "chromium-link-drag"));
+                   }
+                 },
+                 DropCase::kLink,
+                 Recorded("text_uri-list", "chromium-link-drag").trimmed().toStdString()},
+        DropCase{"RecordedChromiumDragGetsItsOriginsBase",
+                 [](QMimeData& m) {
+                   m.setData("text/html", Recorded("text_html", "chromium-drag"));
+                   m.setData("text/plain", Recorded("text_plain", "chromium-drag"));
+                   m.setData(kChromiumDragOriginType,
+                             Recorded("chromium_x-renderer-taint", "chromium-drag"));
+                 },
+                 DropCase::kHtmlPage,
+                 "<base href=\"" + Recorded("chromium_x-renderer-taint", "chromium-drag").toStdString() +
+                     "/\">\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DropTest, RecordedChromiumSelectionKeepsItsAddressAndCharacters) {
