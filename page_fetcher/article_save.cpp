@@ -1,7 +1,7 @@
 #include "page_fetcher/article_save.h"
 
 #include "outside/quillbox_app/article_saver_interface.h"
-#include "page_fetcher/saver_creation.h"
+#include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
 #include "platform/html/live/live_document.h"
 
@@ -35,8 +35,12 @@ void HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* docu
 }  // namespace
 
 void SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
-  IArticleSaver* saver = CreateArticleSaver();
-  if (!saver) return;
+  IArticleSaver* saver = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
+                              reinterpret_cast<void**>(&saver))) ||
+      !saver) {
+    return;  // no main application: nothing is saved
+  }
   if (IHTMLDocument2* document = CreateLiveDocument(&page)) {
     HandOver(saver, request, document);
     document->Release();
