@@ -1,6 +1,8 @@
 #include "shared_capture/text_helpers/text_helpers.h"
 
-#include <strings.h>
+#include "shared_capture/text_helpers/ascii_case.h"
+
+#include <cstring>
 
 namespace {
 
@@ -55,7 +57,7 @@ std::span<const CharsetRow> CharsetTable() { return kRows; }
 unsigned CodePageOfCharset(const char* charset) {
   if (charset == nullptr) return 0;
   for (const CharsetRow& row : kRows) {
-    if (strcasecmp(row.name, charset) == 0) return row.codePage;
+    if (EqualNoCase(row.name, charset, std::strlen(row.name) + 1)) return row.codePage;
   }
   return 0;
 }
