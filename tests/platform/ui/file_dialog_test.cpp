@@ -1,5 +1,6 @@
 #include "platform/ui/file_dialog.h"
 
+#include "tests/platform/ui/test_application.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,14 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
 
 constexpr const char* kTaskFilter = "Quillbox Express Task File (*.qtl)|*.qtl|All Files (*.*)|*.*||";
 
@@ -60,7 +53,7 @@ TEST(FileFilterTest, DefaultExtensionOnlyWhereTheNameHasNone) {
 class FileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    TestApplication();
     ASSERT_TRUE(folder_.isValid());
     ::unsetenv("QBX_FILE_DIALOG_ANSWER");
   }

@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_box_log.h"
 
+#include "tests/platform/ui/test_application.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,18 +16,10 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class MessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    TestApplication();
     ASSERT_TRUE(folder_.isValid());
     ::unsetenv("QBX_MESSAGE_BOX_LOG");
   }

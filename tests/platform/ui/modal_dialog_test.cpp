@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_dialog.h"
 
+#include "tests/platform/ui/test_application.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // A dialog that refuses OK without a name, as the system's dialogs check their fields.
 class NameDialog final : public QDialog {
@@ -53,7 +46,7 @@ class NameDialog final : public QDialog {
 class ModalDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    TestApplication();
     ::unsetenv("QBX_DIALOG_LOG");
   }
   void TearDown() override {
