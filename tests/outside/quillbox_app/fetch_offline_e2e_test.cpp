@@ -105,6 +105,7 @@ TEST(FetchAndReadOffline, FetchedPageIsSavedOnceAndShowsOfflineWithEverything) {
   EXPECT_EQ(seen->toStringList(),
             QStringList({"main=20", "picture=20", "lazy=20", "scrolled=20", "frame=20", "frame=20",
                          "background=true", "box=true", "inline=true"}));
+  EXPECT_TRUE(QFile::exists(folder.filePath("read_files/fixture.ttf"))) << "the text's web font";
   EXPECT_TRUE(guard.blocked.isEmpty()) << guard.blocked.join(' ').toStdString();
   EXPECT_TRUE(reader.Answered().isEmpty()) << "the stored page ran the page's scripts again";
 }
