@@ -3,6 +3,7 @@
 #include "page_fetcher/fetcher_page.h"
 #include "platform/windows/window_station.h"
 
+#include <QCoreApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -90,5 +91,10 @@ void CFetchlingView::PostClose() {
   if (closing_) return;
   closing_ = true;
   timeout_.stop();
-  PostMessage(frame_, WM_CLOSE, 0, 0);
+  // Without a frame to receive it (the window station could not publish one), end all the same:
+  // Finished must be written whatever happens.
+  if (!PostMessage(frame_, WM_CLOSE, 0, 0)) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+  }
 }

@@ -38,8 +38,6 @@ class CFetchlingView final : public QObject {
   // that is running.
   void RequestClose();
 
-  const FetchRequest& Request() const { return request_; }
-
  private:
   void OnBlankLoaded();
   void OnBeforeNavigate(bool isMainFrame);
