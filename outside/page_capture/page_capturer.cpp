@@ -77,6 +77,7 @@ const char kLoadLazyScript[] = R"JS(
 )JS";
 
 constexpr int kPollMs = 100;
+constexpr char kCaptureFolderPrefix[] = "qbx-capture-";
 constexpr int kScrollPauseMs = 60;
 constexpr int kMaxScrollSteps = 60;
 
@@ -188,6 +189,12 @@ void SetError(QString* error, const QString& text) {
 
 }  // namespace
 
+bool IsCaptureDownload(const QWebEngineDownloadRequest* download) {
+  return download && download->savePageFormat() == QWebEngineDownloadRequest::MimeHtmlSaveFormat &&
+         QDir(download->downloadDirectory()).dirName().startsWith(kCaptureFolderPrefix) &&
+         download->downloadFileName() == "page.mhtml";
+}
+
 bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
   QPointer<QWebEnginePage> guard(&page);
   QElapsedTimer clock;
@@ -214,7 +221,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     return std::nullopt;
   }
 
-  QTemporaryDir folder(QDir::tempPath() + "/qbx-capture-XXXXXX");
+  QTemporaryDir folder(QDir::tempPath() + "/" + kCaptureFolderPrefix + "XXXXXX");
   if (!folder.isValid()) {
     SetError(error, "cannot create a temporary folder: " + folder.errorString());
     return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QWebEngineDownloadRequest;
 class QWebEnginePage;
 
 namespace qbx::capture {
@@ -22,6 +23,10 @@ struct CaptureOptions {
 
 std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error = nullptr,
                                        const CaptureOptions& options = {});
+
+// True for the engine's download request that CapturePage itself asked for. A host that handles
+// its profile's downloads (asking the user where to save) must leave these alone.
+bool IsCaptureDownload(const QWebEngineDownloadRequest* download);
 
 // Only the first step: scrolls once through the page (for images that scripts load as they come
 // into view), marks lazy images and frames of every reachable frame for loading at once and waits

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -96,9 +97,16 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   EXPECT_EQ(live.Answered(), QStringList({"alert: hello", "confirm: sure?", "window"}));
   EXPECT_EQ(live.title(), "Fixture page no");
 
+  // A host's own download handler can tell the capture's request from a user's save.
+  QList<bool> seenByHost;
+  QObject::connect(&liveProfile, &QWebEngineProfile::downloadRequested,
+                   [&](QWebEngineDownloadRequest* d) { seenByHost << IsCaptureDownload(d); });
   QString error;
   const auto archive = CapturePage(live, &error);
   ASSERT_TRUE(archive) << error.toStdString();
+  live.save(folder_.filePath("users-own.mhtml"), QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+  for (int wait = 0; wait < 100 && seenByHost.size() < 2; ++wait) PumpEvents(50);
+  EXPECT_EQ(seenByHost, QList<bool>({true, false}));
   EXPECT_EQ(archive->url, server_.Url("/index.html"));
   EXPECT_EQ(archive->title, "Fixture page no");
   server_.Stop();
