@@ -28,6 +28,7 @@ void PrepareEnvironment() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BlockEndingSignals();
   PrepareEnvironment();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);

@@ -8,6 +8,10 @@
 
 class QSocketNotifier;
 
+// Holds SIGTERM, SIGINT and SIGHUP back until a SignalCloser is there to take them, so that one
+// arriving during start-up still ends the program through its exit path. Call first in main.
+void BlockEndingSignals();
+
 class SignalCloser final : public QObject {
  public:
   explicit SignalCloser(std::function<void()> onSignal, QObject* parent = nullptr);
