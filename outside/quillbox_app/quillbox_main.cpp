@@ -1,9 +1,11 @@
-// Quillbox.exe: opens a book (the path on the command line, or File > Open) and shows its
-// folders and articles; an article opens beside the tree.
+// Quillbox.exe: opens a book (the path on the command line, the main default book, or File > Open)
+// and shows its folders and articles; an article opens beside the tree.
 #include "outside/page_capture/browser_engine.h"
 #include "outside/quillbox_app/book_viewer.h"
+#include "shared_capture/settings/settings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
 
 int main(int argc, char** argv) {
@@ -12,7 +14,12 @@ int main(int argc, char** argv) {
   app.setApplicationName("Quillbox");
   qbx::viewer::BookViewer viewer;
   const QStringList arguments = app.arguments();
-  if (arguments.size() > 1) viewer.OpenBook(arguments.at(1));
+  // Without a book on the command line, the main default book when there is one.
+  const QString defaultBook = QString::fromStdString(BooksFolder() + "Quillbox.book");
+  if (arguments.size() > 1)
+    viewer.OpenBook(arguments.at(1));
+  else if (QFile::exists(defaultBook))
+    viewer.OpenBook(defaultBook);
   viewer.show();
   return app.exec();
 }
