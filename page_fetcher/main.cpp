@@ -36,9 +36,15 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
+    // Before the browser engine starts its helper processes, which must not inherit the signals
+    // held back. The notifier fires only inside the event loop, when the view is there.
+    CFetchlingView* viewForSignals = nullptr;
+    SignalCloser closer([&viewForSignals] {
+      if (viewForSignals) viewForSignals->RequestClose();
+    });
     CMainFrame frame;
     CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver);
-    SignalCloser closer([&view] { view.RequestClose(); });
+    viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
       SetWindowText(frame.Handle(), kFetchlingFrameText);
