@@ -199,7 +199,9 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
   QPointer<QWebEnginePage> guard(&page);
   QElapsedTimer clock;
   clock.start();
-  ScrollThroughPage(page);
+  // A page that is not shown reports no intersections however it is scrolled; only a shown one
+  // is worth the trip (it is scrolled back where it was).
+  if (page.isVisible()) ScrollThroughPage(page);
   if (guard.isNull()) return false;
   for (;;) {
     const auto pending = RunScriptAndWait(page, kLoadLazyScript, std::max(1000, timeoutMs));
