@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,6 +26,19 @@ constexpr UINT kCallBack = WM_USER + 0x100;
 constexpr UINT kAnswerBack = WM_USER + 0x101;
 constexpr UINT kRename = WM_USER + 0x102;
 constexpr UINT kSlow = WM_USER + 0x103;
+
+// kill() only queues the signal; the test must not go on before the process has really stopped.
+bool WaitUntilStopped(qint64 pid) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') return true;
+    ::usleep(10000);
+  }
+  return false;
+}
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
@@ -183,6 +198,7 @@ TEST_F(WindowStationProcessTest, StoppedOwnerKeepsItsWindowAndGetsItsPostsWhenRe
   const HWND window = WaitForWindow("Sleeper");
   ASSERT_NE(window, nullptr);
   ::kill(helper->pid(), SIGSTOP);
+  ASSERT_TRUE(WaitUntilStopped(helper->pid()));
   EXPECT_EQ(FindWindow(nullptr, "Sleeper"), window);
   EXPECT_FALSE(PostMessage(window, WM_USER, 1, 1));  // nobody takes it in time
   ::kill(helper->pid(), SIGCONT);
