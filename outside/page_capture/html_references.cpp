@@ -1,5 +1,7 @@
 #include "outside/page_capture/html_references.h"
 
+#include "platform/html/character_references.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,15 +14,11 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 QByteArray EscapeAttribute(const QByteArray& value) {
-  QByteArray out;
-  for (char c : value) {
-    if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
+  return QByteArray::fromStdString(EscapeAttributeValue(value.toStdString()));
+}
+
+QByteArray DecodeAttributeValue(const QByteArray& value) {
+  return QByteArray::fromStdString(DecodeCharacterReferences(value.toStdString()));
 }
 
 struct Attribute {
@@ -201,53 +199,6 @@ std::optional<QByteArray> RewriteTag(const QByteArray& text, const Tag& tag,
 }
 
 }  // namespace
-
-QByteArray DecodeAttributeValue(const QByteArray& value) {
-  if (!value.contains('&')) return value;
-  QByteArray out;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    if (value[i] != '&') {
-      out += value[i];
-      continue;
-    }
-    const qsizetype semicolon = value.indexOf(';', i + 1);
-    if (semicolon < 0 || semicolon - i > 10) {
-      out += '&';
-      continue;
-    }
-    const QByteArray entity = value.mid(i + 1, semicolon - i - 1);
-    QByteArray decoded;
-    if (entity.startsWith('#')) {
-      bool ok = false;
-      const uint code = (entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X'))
-                            ? entity.mid(2).toUInt(&ok, 16)
-                            : entity.mid(1).toUInt(&ok, 10);
-      if (ok && code > 0 && code <= 0x10FFFF) {
-        const char32_t c = code;
-        decoded = QString::fromUcs4(&c, 1).toUtf8();
-      }
-    } else if (entity == "amp") {
-      decoded = "&";
-    } else if (entity == "quot") {
-      decoded = "\"";
-    } else if (entity == "lt") {
-      decoded = "<";
-    } else if (entity == "gt") {
-      decoded = ">";
-    } else if (entity == "apos") {
-      decoded = "'";
-    } else if (entity == "nbsp") {
-      decoded = "\xC2\xA0";
-    }
-    if (decoded.isEmpty()) {
-      out += '&';
-      continue;
-    }
-    out += decoded;
-    i = semicolon;
-  }
-  return out;
-}
 
 QByteArray RewriteHtmlReferences(const QByteArray& markup, const ReferenceMapper& map,
                                  const HtmlRewriteOptions& options) {

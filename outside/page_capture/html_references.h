@@ -22,8 +22,4 @@ struct HtmlRewriteOptions {
 QByteArray RewriteHtmlReferences(const QByteArray& markup, const ReferenceMapper& map,
                                  const HtmlRewriteOptions& options = {});
 
-// Decodes the character references of an attribute value (&amp; &#38; &#x26; and the few named
-// ones serializers write).
-QByteArray DecodeAttributeValue(const QByteArray& value);
-
 }  // namespace qbx::capture

@@ -1,5 +1,7 @@
 #include "outside/quillbox_api/article_extractor.h"
 
+#include "platform/html/character_references.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,16 +53,33 @@ QStringList LocalNames(const std::vector<PageResource>& resources) {
 
 QString WithoutFragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment).toString(); }
 
+QString Decoded(const QString& value) {
+  return QString::fromStdString(DecodeCharacterReferences(value.toStdString()));
+}
+
+QString Escaped(const QString& value) {
+  return QString::fromStdString(EscapeAttributeValue(value.toStdString()));
+}
+
+enum class TextKind { kHtml, kCss };
+
 // Replaces every reference in `text` that resolves (against `base`) to a stored resource by
 // `prefix` + its local name. References are attribute values of src, href, background, poster,
-// data and url(...) / @import in style text.
-QString Rewrite(const QString& text, const QUrl& base, const QHash<QString, QString>& localByUrl,
-                const QString& prefix) {
+// data and url(...) / @import in style text. In HTML, attribute values are read with their
+// character references decoded and the replacement is written back escaped; a url(...) there may
+// stand in a style attribute (escaped) or a style element (not), so both readings are tried.
+QString Rewrite(const QString& text, TextKind kind, const QUrl& base,
+                const QHash<QString, QString>& localByUrl, const QString& prefix) {
   static const QRegularExpression kReference(
       R"re((\b(?:src|href|background|poster|data)\s*=\s*)(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re"
       R"re(|(url\(\s*)(?:"([^"]*)"|'([^']*)'|([^)"'\s]*))(\s*\)))re"
       R"re(|(@import\s+)(?:"([^"]*)"|'([^']*)'))re",
       QRegularExpression::CaseInsensitiveOption);
+  const bool html = kind == TextKind::kHtml;
+  auto lookUp = [&](const QString& reference, QUrl& resolved) {
+    resolved = base.resolved(QUrl(reference));
+    return localByUrl.find(WithoutFragment(resolved));
+  };
   QString out;
   qsizetype last = 0;
   auto it = kReference.globalMatch(text);
@@ -74,14 +93,26 @@ QString Rewrite(const QString& text, const QUrl& base, const QHash<QString, QStr
       }
     }
     if (valueGroup == 0) continue;
-    QString reference = match.captured(valueGroup).trimmed();
-    QUrl resolved = base.resolved(QUrl(reference));
-    auto found = localByUrl.find(WithoutFragment(resolved));
+    const bool attribute = valueGroup <= 4;
+    const QString written = match.captured(valueGroup).trimmed();
+    QUrl resolved;
+    auto found = lookUp(html && attribute ? Decoded(written) : written, resolved);
+    // Serialized style attributes quote their addresses as url(&quot;...&quot;).
+    QString quote;
+    if (found == localByUrl.end() && html && !attribute && written.contains('&')) {
+      QString decoded = Decoded(written);
+      if (decoded.size() >= 2 && (decoded.front() == '"' || decoded.front() == '\'') &&
+          decoded.back() == decoded.front()) {
+        quote = decoded.front();
+        decoded = decoded.mid(1, decoded.size() - 2);
+      }
+      found = lookUp(decoded, resolved);
+    }
     if (found == localByUrl.end()) continue;
     QString local = prefix + found.value();
     if (resolved.hasFragment()) local += "#" + resolved.fragment(QUrl::FullyEncoded);
     out += text.mid(last, match.capturedStart(valueGroup) - last);
-    out += local;
+    out += html ? Escaped(quote + local + quote) : local;
     last = match.capturedEnd(valueGroup);
   }
   out += text.mid(last);
@@ -142,7 +173,8 @@ bool WriteArticleFiles(const ArticleContent& article, const std::string& htmlPat
       QByteArray bytes = QByteArray::fromStdString(resource.bytes);
       if (IsText(resource.mimeType, "text/css") || IsText(resource.mimeType, "text/html")) {
         // Inside the folder the other resources are siblings.
-        bytes = Rewrite(QString::fromUtf8(bytes), QUrl(QString::fromStdString(resource.url)),
+        const TextKind kind = IsText(resource.mimeType, "text/css") ? TextKind::kCss : TextKind::kHtml;
+        bytes = Rewrite(QString::fromUtf8(bytes), kind, QUrl(QString::fromStdString(resource.url)),
                         localByUrl, QString())
                     .toUtf8();
       }
@@ -150,7 +182,7 @@ bool WriteArticleFiles(const ArticleContent& article, const std::string& htmlPat
     }
   }
 
-  QString page = Rewrite(QString::fromUtf8(QByteArray::fromStdString(article.markup)),
+  QString page = Rewrite(QString::fromUtf8(QByteArray::fromStdString(article.markup)), TextKind::kHtml,
                          QUrl(QString::fromStdString(article.url)), localByUrl,
                          QString::fromUtf8(QUrl::toPercentEncoding(folderName)) + "/");
   return WriteFile(target.filePath(), DeclareUtf8(page).toUtf8());

@@ -1,5 +1,7 @@
 #include "platform/html/markup_scan.h"
 
+#include "platform/html/character_references.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -78,7 +80,7 @@ std::size_t ReadAttributes(std::string_view m, std::size_t pos, ScannedElement& 
         value = std::string(m.substr(valueBegin, pos - valueBegin));
       }
     }
-    if (!name.empty() && !element.Attribute(name)) element.attributes.emplace_back(name, value);
+    if (!name.empty() && !element.Attribute(name)) element.attributes.emplace_back(name, DecodeCharacterReferences(value));
   }
   return pos;
 }
@@ -193,14 +195,5 @@ std::string TextOfMarkup(std::string_view m) {
       pos = gt == std::string_view::npos ? m.size() : gt + 1;
     }
   }
-  static const std::pair<const char*, const char*> kEntities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xC2\xA0"},
-      {"&amp;", "&"}};
-  for (const auto& [entity, replacement] : kEntities) {
-    std::string_view e(entity);
-    for (std::size_t at = text.find(e); at != std::string::npos; at = text.find(e, at + 1)) {
-      text.replace(at, e.size(), replacement);
-    }
-  }
-  return text;
+  return DecodeCharacterReferences(text);
 }

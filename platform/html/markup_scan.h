@@ -11,7 +11,8 @@
 
 struct ScannedElement {
   std::string tagName;  // upper case
-  std::vector<std::pair<std::string, std::string>> attributes;  // names in lower case
+  // Names in lower case; values with their character references decoded.
+  std::vector<std::pair<std::string, std::string>> attributes;
   std::size_t outerBegin = 0;  // position of '<'
   std::size_t innerBegin = 0;  // just after the start tag
   std::size_t innerEnd = 0;    // position of the matching end tag (innerBegin when none)
@@ -22,6 +23,6 @@ struct ScannedElement {
 
 std::vector<ScannedElement> ScanElements(std::string_view markup);
 
-// The text of markup without its tags, comments, scripts and style sheets; entities &amp; &lt;
-// &gt; &quot; &#39; &nbsp; decoded.
+// The text of markup without its tags, comments, scripts and style sheets; character references
+// decoded (DecodeCharacterReferences).
 std::string TextOfMarkup(std::string_view markup);

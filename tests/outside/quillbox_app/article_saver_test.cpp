@@ -50,15 +50,6 @@ const char kInspect[] = R"JS(
 })()
 )JS";
 
-// The fixture site with its first image under a plain address: the book library's extraction
-// does not yet decode "&amp;" in an address (see the disabled test below).
-QHash<QString, capture::test::SiteFile> SiteWithPlainImageAddress() {
-  auto site = FixtureSite();
-  site["/index.html"].body.replace("img/red.png?size=20&amp;v=2", "img/plain.png");
-  site.insert("/img/plain.png", site.value("/img/red.png"));
-  return site;
-}
-
 class ArticleSaverTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -97,7 +88,7 @@ class ArticleSaverTest : public testing::Test {
     return result;
   }
 
-  FixtureServer server_{SiteWithPlainImageAddress()};
+  FixtureServer server_{FixtureSite()};
   QTemporaryDir folder_;
   std::string book_;
   std::int32_t folderId_ = 0;
@@ -138,7 +129,7 @@ TEST_F(ArticleSaverTest, SelectionKeepsOnlyWhatItShows) {
                                       "getSelection().removeAllRanges(); getSelection().addRange(r); true"));
   saver_->SetBookFile(Bstr(book_));
   ASSERT_EQ(saver_->SaveSelection(document_), S_OK);
-  const std::string imageUrl = server_.Url("/img/plain.png").toStdString();
+  const std::string imageUrl = server_.Url("/img/red.png?size=20&v=2").toStdString();
   server_.Stop();
   const auto articles = Articles(book_);
   ASSERT_EQ(articles.size(), 1u);
@@ -188,9 +179,9 @@ TEST_F(ArticleSaverTest, GoneFolderSavesAtTopLevelAndMissingBookIsNotCreated) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 }
 
-// Known fault of the book library's extraction: an image address with "&amp;" in its markup is
-// not matched to the stored resource, so the image is missing offline.
-TEST(ArticleExtraction, DISABLED_ImageAddressWithEntityShowsOffline) {
+// The fixture's first image is addressed "img/red.png?size=20&amp;v=2" in the markup: the
+// written page must point at the stored copy, not at the server.
+TEST(ArticleExtraction, ImageAddressWithEntityShowsOffline) {
   FixtureServer server(FixtureSite());
   ASSERT_TRUE(server.Start());
   QTemporaryDir folder;

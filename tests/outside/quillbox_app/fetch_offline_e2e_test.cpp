@@ -35,12 +35,7 @@ TEST(FetchAndReadOffline, FetchedPageIsSavedOnceAndShowsOfflineWithEverything) {
   ASSERT_TRUE(QFile::exists(kProgramFolder + "Fetchling.exe"));
   ASSERT_EQ(QProcess::execute(kProgramFolder + "quillbox-register", {kProgramFolder + "QuillboxSaver.DLL"}), 0);
 
-  // The first image under a plain address: the book library's extraction does not yet decode
-  // "&amp;" in addresses (ArticleExtraction.DISABLED_ImageAddressWithEntityShowsOffline).
-  auto site = capture::test::FixtureSite();
-  site["/index.html"].body.replace("img/red.png?size=20&amp;v=2", "img/plain.png");
-  site.insert("/img/plain.png", site.value("/img/red.png"));
-  capture::test::FixtureServer server(site);
+  capture::test::FixtureServer server(capture::test::FixtureSite());
   ASSERT_TRUE(server.Start());
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
