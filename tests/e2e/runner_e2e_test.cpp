@@ -5,6 +5,7 @@
 #include "tests/page_fetcher/local_http_server.h"
 
 #include "platform/profile/profile.h"
+#include "platform/windows/window_station.h"
 
 #include <QCoreApplication>
 
@@ -125,6 +126,50 @@ TEST_F(RunnerEndToEnd, AnEmptyAddressEndsAtOnceAndTheNextTaskFollows) {
   // The second Fetchling writes Finished when it ends, just after its save.
   EXPECT_TRUE(Await(
       [] { return IniText(DataFolder() + "ForSaving.ini", "Common", "Finished") == "1"; }, 20000));
+  ASSERT_TRUE(taskdock.Exit());
+}
+
+// A pause stops only the handing out of tasks: the fetch under way goes on and saves, and the tray
+// says paused while a task waits, finished when none does.
+TEST_F(RunnerEndToEnd, PausingLeavesTheRunningFetchToFinishAndTheTrayShowsIt) {
+  server_.Serve("/first", Page("First"));
+  server_.Serve("/second", Page("Second"));
+  server_.Hold("/first");
+  server_.Hold("/second");
+  WriteAutomaticTasks({{server_.Url("/first").toStdString(), "First", bookA_, "", 0},
+                       {server_.Url("/second").toStdString(), "Second", bookA_, "", 0}});
+  const auto icon = [] { return IniText(TrayStatusFile(), "Tray", "Icon", ""); };
+  const auto fetchlingRuns = [] { return FindWindow(nullptr, "Quillbox_Fetchling") != nullptr; };
+  const auto finished = [] {
+    return IniText(DataFolder() + "ForSaving.ini", "Common", "Finished") == "1";
+  };
+  constexpr unsigned kStartStop = 32776;
+
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Await([&] { return server_.Requests().contains("/first"); }, 60000));
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, kStartStop));
+  ASSERT_TRUE(Await([&] { return icon() == "132"; }, 20000)) << icon();
+  EXPECT_EQ(Tip(), "Quillbox Express (Tasks paused)");
+  EXPECT_TRUE(fetchlingRuns()) << "the pause stopped the fetch under way";
+
+  server_.Release("/first");
+  ASSERT_TRUE(Await([&] { return Articles(bookA_).size() == 1 && finished(); }, 60000));
+  EXPECT_EQ(Articles(bookA_)[0].name, "First");
+  EXPECT_FALSE(Await([&] { return server_.Requests().contains("/second"); }, 3000))
+      << "a paused runner handed out the next task";
+  EXPECT_EQ(icon(), "132");
+
+  // Started again, the first tick sees the finished fetch and hands out the waiting task.
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, kStartStop));
+  ASSERT_TRUE(Await([&] { return server_.Requests().contains("/second"); }, 30000));
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, kStartStop));
+  ASSERT_TRUE(Await([&] { return icon() == "131"; }, 20000)) << icon();
+  EXPECT_EQ(Tip(), "Quillbox Express (All tasks finished)");
+  EXPECT_TRUE(fetchlingRuns());
+
+  server_.Release("/second");
+  ASSERT_TRUE(Await([&] { return Articles(bookA_).size() == 2 && finished(); }, 60000));
   ASSERT_TRUE(taskdock.Exit());
 }
 

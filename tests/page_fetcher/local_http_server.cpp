@@ -22,6 +22,16 @@ void LocalHttpServer::Serve(const QString& path, const QByteArray& body,
 
 void LocalHttpServer::NeverAnswer(const QString& path) { silent_.insert(path); }
 
+void LocalHttpServer::Hold(const QString& path) { held_.insert(path); }
+
+void LocalHttpServer::Release(const QString& path) {
+  held_.remove(path);
+  for (const QPointer<QTcpSocket>& socket : waiting_.values(path)) {
+    if (socket) Answer(socket, path);
+  }
+  waiting_.remove(path);
+}
+
 quint16 LocalHttpServer::Port() const { return server_->serverPort(); }
 
 QString LocalHttpServer::Url(const QString& path) const {
@@ -39,7 +49,14 @@ void LocalHttpServer::OnReadable(QTcpSocket* socket) {
   requests_.append(target);
   const QString path = target.section('?', 0, 0);
   if (silent_.contains(path)) return;  // keep the connection open, say nothing
+  if (held_.contains(path)) {
+    waiting_.insert(path, socket);
+    return;
+  }
+  Answer(socket, path);
+}
 
+void LocalHttpServer::Answer(QTcpSocket* socket, const QString& path) {
   QByteArray response;
   if (auto page = pages_.constFind(path); page != pages_.constEnd()) {
     response = "HTTP/1.0 200 OK\r\nContent-Type: " + page->second +

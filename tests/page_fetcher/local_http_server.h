@@ -1,10 +1,11 @@
 // A small HTTP/1.0 server on 127.0.0.1 for tests that load real pages: fixed bodies by path,
-// paths that never answer, and a log of the paths asked for. Runs on the caller's event loop.
+// paths that never answer or wait until released, and a log of the paths asked for. Runs on the caller's event loop.
 #pragma once
 
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,9 @@ class LocalHttpServer final : public QObject {
              const QByteArray& contentType = "text/html; charset=utf-8");
   // Requests for `path` are accepted and never answered.
   void NeverAnswer(const QString& path);
+  // Requests for `path` wait unanswered until Release(path), then get what Serve gave.
+  void Hold(const QString& path);
+  void Release(const QString& path);
 
   quint16 Port() const;
   QString Url(const QString& path) const;
@@ -30,9 +34,12 @@ class LocalHttpServer final : public QObject {
 
  private:
   void OnReadable(QTcpSocket* socket);
+  void Answer(QTcpSocket* socket, const QString& path);
 
   QTcpServer* server_;
   QMap<QString, QPair<QByteArray, QByteArray>> pages_;
   QSet<QString> silent_;
+  QSet<QString> held_;
+  QMultiMap<QString, QPointer<QTcpSocket>> waiting_;
   QStringList requests_;
 };
