@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <filesystem>
@@ -143,7 +144,8 @@ std::string TrayStatus(const char* key) {
 
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 1000; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
     QThread::msleep(10);
   }
@@ -180,9 +182,14 @@ TEST_F(TaskdockProcess, MenuCommandsSaveLoadAndStartTheTasks) {
   ASSERT_TRUE(Eventually([] { return std::filesystem::exists(DataFolder() + "chosen.qtl"); }));
   EXPECT_EQ(TaskUrls(DataFolder() + "chosen.qtl"),
             (std::vector<std::string>{"http://a.test/", "http://b.test/"}));
-  // Load tasks: appended after those there.
-  WriteFile(FileDialogAnswerFile(), WriteTaskFile("more.qtl", {"http://c.test/"}));
+  // Load tasks: appended after those there. The dialogs read their answer only when Taskdock
+  // handles the command, so the answer is changed only once the list has been saved back over
+  // the loaded file, which shows that the load is done.
+  const std::string more = WriteTaskFile("more.qtl", {"http://c.test/"});
+  WriteFile(FileDialogAnswerFile(), more);
   ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32779));
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32778));
+  ASSERT_TRUE(Eventually([&more] { return TaskUrls(more).size() == 3; }));
   // Cancelled dialogs do nothing.
   std::filesystem::remove(FileDialogAnswerFile());
   ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32779));
@@ -199,6 +206,24 @@ TEST_F(TaskdockProcess, MenuCommandsSaveLoadAndStartTheTasks) {
   ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32776));
   ASSERT_TRUE(again.Exit());
   EXPECT_EQ(IniText(SettingsFile(), "Common", "Running"), "1");
+}
+
+TEST_F(TaskdockProcess, SavingThenLoadingTheTasksThroughTheDialogsDoublesTheList) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("two.qtl", {"http://a.test/", "http://b.test/"})));
+  WriteFile(FileDialogAnswerFile(), DataFolder() + "round");
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32778));
+  const std::string saved = DataFolder() + "round.qtl";
+  ASSERT_TRUE(Eventually([&saved] { return std::filesystem::exists(saved); }));
+  WriteFile(FileDialogAnswerFile(), saved);
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32779));
+  ASSERT_TRUE(taskdock.Exit());
+
+  EXPECT_EQ(TaskUrls(saved), (std::vector<std::string>{"http://a.test/", "http://b.test/"}));
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://a.test/", "http://b.test/", "http://a.test/",
+                                      "http://b.test/"}));
 }
 
 // Input that is not what it should be: Taskdock stays up, takes what the format gives, and

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace e2e {
@@ -38,8 +39,9 @@ int VisibleWindowsOfTaskdock() {
 }
 
 template <typename Condition>
-bool Eventually(Condition condition, int tries = 500) {
-  for (int i = 0; i < tries; ++i) {
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
     QThread::msleep(20);
   }

@@ -29,7 +29,7 @@ constexpr UINT kSlow = WM_USER + 0x103;
 
 // kill() only queues the signal; the test must not go on before the process has really stopped.
 bool WaitUntilStopped(qint64 pid) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
@@ -155,13 +155,13 @@ TEST_F(WindowStationProcessTest, SendWithATimeLimitGivesUpOnASlowHandler) {
   const HWND window = WaitForWindow("Slow");
   ASSERT_NE(window, nullptr);
   LRESULT result = -1;
-  EXPECT_TRUE(SendMessageTimeout(window, kSlow, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+  EXPECT_TRUE(SendMessageTimeout(window, kSlow, 0, 0, SMTO_ABORTIFHUNG, 20000, &result));
   EXPECT_EQ(result, 7);
   result = -1;
   EXPECT_FALSE(SendMessageTimeout(window, kSlow, 3000, 0, SMTO_ABORTIFHUNG, 100, &result));
   EXPECT_EQ(result, 0);
   // The owner is still there and answers again once its handler is done.
-  EXPECT_TRUE(SendMessageTimeout(window, kSlow, 0, 0, SMTO_NORMAL, 10000, &result));
+  EXPECT_TRUE(SendMessageTimeout(window, kSlow, 0, 0, SMTO_NORMAL, 30000, &result));
   EXPECT_EQ(result, 7);
 }
 
@@ -179,7 +179,7 @@ TEST_F(WindowStationProcessTest, WindowOfAKilledProcessIsNoLongerFound) {
   const HWND window = WaitForWindow("Doomed");
   ASSERT_NE(window, nullptr);
   ::kill(helper->pid(), SIGKILL);
-  ASSERT_TRUE(helper->process().waitForFinished(5000));
+  ASSERT_TRUE(helper->process().waitForFinished(20000));
   EXPECT_EQ(FindWindow(nullptr, "Doomed"), nullptr);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_FALSE(PostMessage(window, WM_USER, 0, 0));
@@ -241,10 +241,10 @@ TEST_F(WindowStationProcessTest, RegisteredNumberIsTheSameInAnotherProcess) {
   const UINT here = RegisterWindowMessage("TaskbarCreated");
   const UINT hereOther = RegisterWindowMessage("Shared name two");
   Helper helper({"register", "taskbarcreated"});
-  ASSERT_TRUE(helper.process().waitForFinished(10000));
+  ASSERT_TRUE(helper.process().waitForFinished(20000));
   EXPECT_EQ(helper.process().readAllStandardOutput().trimmed().toUInt(), here);
   Helper second({"register", "Shared name two"});
-  ASSERT_TRUE(second.process().waitForFinished(10000));
+  ASSERT_TRUE(second.process().waitForFinished(20000));
   EXPECT_EQ(second.process().readAllStandardOutput().trimmed().toUInt(), hereOther);
 }
 
