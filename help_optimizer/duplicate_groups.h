@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace helpslim {
@@ -18,7 +19,14 @@ class DuplicateGroups final {
   const std::vector<std::string>& Groups() const { return groups_; }
 
  private:
+  void Index(const std::string& path, std::size_t group);
+
   std::vector<std::string> groups_;
+  // Index of the first group holding each path, so a page of many references does not search
+  // every group for each. Only while no path holds '*': then "*path*" is found in a group exactly
+  // when the path is one of its members.
+  std::unordered_map<std::string, std::size_t> firstGroupOf_;
+  bool indexUsable_ = true;
 };
 
 }  // namespace helpslim
