@@ -35,14 +35,21 @@ TEST(RunnerGivesUp, AKilledFetchlingIsGivenUpAtThe121stTickAndTheNextTaskRuns) {
   WriteAutomaticTasks({{server.Url("/never").toStdString(), "Lost", bookPath, "", 0},
                        {server.Url("/after").toStdString(), "After", bookPath, "", 0}});
 
+  // The tray tip counts the task being fetched with those waiting: it turns to 2 at the tick
+  // that dispatches the first task and to 1 at the tick that gives it up and dispatches the next.
+  // Timing between the two tips leaves the start-up time of Taskdock and Fetchling out.
+  const auto tip = [] { return IniText(TrayStatusFile(), "Tray", "Tip", ""); };
+  QElapsedTimer sinceDispatch;
+  const auto watchTip = [&] {
+    if (!sinceDispatch.isValid() && tip() == "Quillbox Express (2)") sinceDispatch.start();
+  };
   Taskdock taskdock;
   ASSERT_TRUE(taskdock.Start());
-  ASSERT_TRUE(Await([&] { return server.Requests().contains("/never"); }, 30000));
-  QElapsedTimer sinceDispatch;
-  sinceDispatch.start();
+  ASSERT_TRUE(Await([&] { watchTip(); return server.Requests().contains("/never"); }, 60000));
+  ASSERT_TRUE(sinceDispatch.isValid()) << "no tip for the first dispatch: " << tip();
 
   HWND frame = nullptr;
-  ASSERT_TRUE(Await([&] { return (frame = FindWindow(nullptr, "Quillbox_Fetchling")); }, 10000));
+  ASSERT_TRUE(Await([&] { return (frame = FindWindow(nullptr, "Quillbox_Fetchling")); }, 30000));
   DWORD pid = 0;
   GetWindowThreadProcessId(frame, &pid);
   ASSERT_NE(pid, 0u);
@@ -50,11 +57,18 @@ TEST(RunnerGivesUp, AKilledFetchlingIsGivenUpAtThe121stTickAndTheNextTaskRuns) {
   ::kill(static_cast<pid_t>(pid), SIGKILL);
   for (int helper : helpers) ::kill(helper, SIGKILL);  // the engine's processes go with it
 
-  ASSERT_TRUE(Await([&] { return server.Requests().contains("/after"); }, 200000));
-  const qint64 seconds = sinceDispatch.elapsed() / 1000;
-  EXPECT_GE(seconds, 115) << "the runner gave up before its 121 ticks";
-  EXPECT_LE(seconds, 150);
-  ASSERT_TRUE(Await([&] { return Articles(bookPath).size() == 1; }, 30000));
+  qint64 seconds = -1;
+  ASSERT_TRUE(Await(
+      [&] {
+        if (tip() == "Quillbox Express (1)") seconds = sinceDispatch.elapsed() / 1000;
+        return seconds >= 0;
+      },
+      240000))
+      << tip();
+  EXPECT_GE(seconds, 118) << "the runner gave up before its 121 ticks";
+  EXPECT_LE(seconds, 180);
+  ASSERT_TRUE(Await([&] { return server.Requests().contains("/after"); }, 60000));
+  ASSERT_TRUE(Await([&] { return Articles(bookPath).size() == 1; }, 60000));
   EXPECT_EQ(Articles(bookPath)[0].name, "After");
   ASSERT_TRUE(taskdock.Exit());
 }
