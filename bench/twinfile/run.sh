@@ -81,6 +81,18 @@ pairs_of_duff() {  # "N files in cluster ..." headers
   awk '/ files in cluster / { p += $1 - 1 } END { print p + 0 }'
 }
 
+# Checks that a tool's duplicate sets are the groups ComparePath reported (set by set, path by
+# path); a difference is printed and makes the run fail at the end.
+groups_differ=0
+same_groups() {
+  python3 "$here/same_groups.py" sets "$work/$1.sets" >"$work/$1.groups"
+  if ! cmp -s "$work/twinfile.groups" "$work/$1.groups"; then
+    echo "GROUPS DIFFER: ComparePath and $1 (diff $work/twinfile.groups $work/$1.groups)" >&2
+    groups_differ=1
+    keep=1
+  fi
+}
+
 cd "$work"
 read_one_core() { find "$tree" -type f -print0 | xargs -0 cat >/dev/null; }
 read_all_cores() { find "$tree" -type f -print0 | xargs -0 -P "$(nproc)" -n 64 cat >/dev/null; }
@@ -90,22 +102,31 @@ printf '\ntree: %s files, %s bytes, %s cores\n\n' "$files" "$bytes" "$(nproc)"
 printf '%-26s %10s %8s\n' "program" "seconds" "pairs"
 printf '%-26s %10s %8s\n' "cat, one core" "$(best_of_three read_one_core)" "-"
 printf '%-26s %10s %8s\n' "cat, all cores" "$(best_of_three read_all_cores)" "-"
-twin=$("$bench" "$tree" 3 "$library")
+twin=$("$bench" "$tree" 3 "$library" "$work/twinfile.pairs")
+python3 "$here/same_groups.py" pairs "$work/twinfile.pairs" >"$work/twinfile.groups"
 printf '%-26s %10s %8s\n' "Twinfile.DLL ComparePath" "${twin% *}" "${twin#* }"
 if ensure_tool jdupes; then
-  pairs=$(jdupes -r -q "$tree" 2>/dev/null | pairs_of_sets)
+  jdupes -r -q "$tree" 2>/dev/null >"$work/jdupes.sets" || true
+  pairs=$(pairs_of_sets <"$work/jdupes.sets")
+  same_groups jdupes
   printf '%-26s %10s %8s\n' "jdupes -r" "$(best_of_three jdupes -r -q "$tree")" "$pairs"
 else printf '%-26s %10s\n' "jdupes -r" "skipped"; fi
 if ensure_tool rmlint; then
-  pairs=$(rmlint -T df -o fdupes:stdout "$tree" 2>/dev/null | pairs_of_sets)
+  rmlint -T df -o fdupes:stdout "$tree" 2>/dev/null >"$work/rmlint.sets" || true
+  pairs=$(pairs_of_sets <"$work/rmlint.sets")
+  same_groups rmlint
   printf '%-26s %10s %8s\n' "rmlint -T df" \
     "$(best_of_three rmlint -T df -o fdupes:/dev/null "$tree")" "$pairs"
 else printf '%-26s %10s\n' "rmlint" "skipped"; fi
 if ensure_tool fdupes; then
-  pairs=$(fdupes -r -q "$tree" 2>/dev/null | pairs_of_sets)
+  fdupes -r -q "$tree" 2>/dev/null >"$work/fdupes.sets" || true
+  pairs=$(pairs_of_sets <"$work/fdupes.sets")
+  same_groups fdupes
   printf '%-26s %10s %8s\n' "fdupes -r" "$(best_of_three fdupes -r -q "$tree")" "$pairs"
 else printf '%-26s %10s\n' "fdupes -r" "skipped"; fi
 if ensure_tool duff; then
   pairs=$(duff -r "$tree" 2>/dev/null | pairs_of_duff)
   printf '%-26s %10s %8s\n' "duff -r" "$(best_of_three duff -r "$tree")" "$pairs"
 else printf '%-26s %10s\n' "duff -r" "skipped"; fi
+if [ "$groups_differ" = 0 ]; then echo "every tool reported the groups ComparePath reported"; fi
+exit "$groups_differ"
