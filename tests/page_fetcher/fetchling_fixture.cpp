@@ -78,10 +78,15 @@ std::vector<std::string> FetchlingTest::SaverLog() const {
 }
 
 QProcess& FetchlingTest::Start() {
+  return Start(QString(QBX_PROGRAM_DIR) + "/Fetchling.exe", QProcessEnvironment::systemEnvironment());
+}
+
+QProcess& FetchlingTest::Start(const QString& program, const QProcessEnvironment& environment) {
   processes_.push_back(std::make_unique<QProcess>());
   QProcess& process = *processes_.back();
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(QString(QBX_PROGRAM_DIR) + "/Fetchling.exe", {});
+  process.setProcessEnvironment(environment);
+  process.start(program, {});
   EXPECT_TRUE(process.waitForStarted(10000));
   return process;
 }

@@ -32,8 +32,10 @@ class FetchlingTest : public testing::Test {
   std::string RequestValue(const char* key) const;
   std::vector<std::string> SaverLog() const;
 
-  // Starts Fetchling; the process is ended by TearDown if a test leaves it running.
+  // Starts Fetchling (the build's, or `program` with `environment`); the process is ended by
+  // TearDown if a test leaves it running.
   QProcess& Start();
+  QProcess& Start(const QString& program, const QProcessEnvironment& environment);
   // Waits (serving the local server meanwhile) until the process ended; false after `limitMs`.
   bool WaitForExit(QProcess& process, int limitMs = 60000);
   // Spins the event loop until `done` or `limitMs` passed.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -188,6 +189,38 @@ TEST_F(FetchlingTest, WithoutTheSaverNothingIsSavedAndFetchlingEndsAsAfterASave)
   EXPECT_EQ(fetchling.exitCode(), 0);
   EXPECT_EQ(RequestValue("Finished"), "1");
   EXPECT_EQ(server_->Requests().count("/plain"), 1);
+}
+
+// Without the main application installed: a program folder holding only Fetchling.exe (no
+// Quillbox.exe, no registry beside it) and no installation hive named by the environment.
+TEST_F(FetchlingTest, AloneInItsProgramFolderItSavesNothingAndStillWritesFinished) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(testing::TempDir()) / "bare program folder";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(QBX_PROGRAM_DIR) / "Fetchling.exe", folder / "Fetchling.exe");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("QBX_MACHINE_REGISTRY_DIR");
+
+  // Where the main application would put a page saved without a book.
+  QProcess bookctl;
+  bookctl.start(QString(QBX_PROGRAM_DIR) + "/bookctl", {"default"});
+  ASSERT_TRUE(bookctl.waitForFinished(30000));
+  const std::string defaultBook =
+      QString::fromUtf8(bookctl.readAllStandardOutput()).section('\t', 0, 0).toStdString();
+  ASSERT_FALSE(defaultBook.empty());
+  ASSERT_FALSE(fs::exists(defaultBook));
+
+  server_->Serve("/plain", kPlainPage);
+  WriteRequest({server_->Url("/plain").toStdString(), "Plain", "", "", "Default", "0"});
+  QProcess& fetchling = Start(QString::fromStdString((folder / "Fetchling.exe").string()),
+                              environment);
+  ASSERT_TRUE(WaitForExit(fetchling));
+  EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(fetchling.exitCode(), 0);
+  EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(server_->Requests().count("/plain"), 1) << "the page was loaded all the same";
+  EXPECT_FALSE(fs::exists(defaultBook)) << "something saved the page";
 }
 
 struct EndCase {
