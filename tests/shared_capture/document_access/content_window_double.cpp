@@ -2,7 +2,7 @@
 // document requests the way the given mode says, until WM_CLOSE or one minute has passed.
 // Usage: content_window_double <answer|hang|deaf> <window text>
 //   answer: a snapshot with a frame, a selection and a resource
-//   hang:   the same, but only after three seconds
+//   hang:   the same, but only after eight seconds
 //   deaf:   a content window whose handler answers every message with 0
 #include "shared_capture/document_access/document_answer.h"
 #include "shared_capture/document_access/document_access.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     window = std::make_unique<DocumentWindow>(
         argv[2],
         [hang]() -> std::optional<DocumentSnapshot> {
-          if (hang) QThread::msleep(3000);
+          if (hang) QThread::msleep(8000);
           return Sample();
         },
         &closer);

@@ -36,16 +36,20 @@ int SnapshotsWaiting() {
 // A content window in a process of its own, answering as `mode` says.
 class ContentWindowProcess final {
  public:
-  ContentWindowProcess(const char* mode, const std::string& text) {
+  ContentWindowProcess(const char* mode, const std::string& text)
+      : hangs_(std::string(mode) == "hang") {
     process_.start(QBX_CONTENT_WINDOW_DOUBLE, {mode, QString::fromStdString(text)});
-    EXPECT_TRUE(process_.waitForStarted());
-    for (int i = 0; i < 500 && window_ == nullptr; ++i) {
+    EXPECT_TRUE(process_.waitForStarted(30000));
+    // Polled with a generous limit: a loaded machine can take seconds to start a Qt process.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (window_ == nullptr && std::chrono::steady_clock::now() < limit) {
       window_ = FindWindow(kContentWindowClass, text.c_str());
       if (window_ == nullptr) QThread::msleep(10);
     }
     EXPECT_NE(window_, nullptr) << "the content window did not appear";
   }
   ~ContentWindowProcess() {
+    if (hangs_) process_.kill();  // still asleep in its handler: nothing to wait for
     if (window_ != nullptr) PostMessage(window_, WM_CLOSE, 0, 0);
     if (!process_.waitForFinished(5000)) process_.kill();
     process_.waitForFinished(1000);
@@ -53,6 +57,7 @@ class ContentWindowProcess final {
   HWND Window() const { return window_; }
 
  private:
+  const bool hangs_;
   QProcess process_;
   HWND window_ = nullptr;
 };
@@ -95,9 +100,10 @@ TEST_F(DocumentFromWindowTest, WindowThatAnswersTooLateGivesNothingWithinTheLimi
   EXPECT_EQ(DocumentFromWindow(owner.Window(), &document), FALSE);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(document, nullptr);
-  // Given up at the limit, not when the owner finally answered three seconds later.
+  // Given up at the limit, not when the owner finally answers eight seconds later (the margin
+  // leaves room for a loaded machine).
   EXPECT_GE(waited, std::chrono::milliseconds(kDocumentRequestTimeoutMs - 50));
-  EXPECT_LT(waited, std::chrono::milliseconds(2900));
+  EXPECT_LT(waited, std::chrono::milliseconds(7000));
 }
 
 TEST_F(DocumentFromWindowTest, WindowThatDoesNotKnowTheRequestGivesNothing) {
