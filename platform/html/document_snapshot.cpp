@@ -1,66 +1,11 @@
 #include "platform/html/document_snapshot.h"
 
+#include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_elements.h"
 
 #include <memory>
 
 namespace {
-
-class SnapshotTextRange final : public IHTMLTxtRange {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
- public:
-  SnapshotTextRange(std::string html, std::string text)
-      : html_(std::move(html)), text_(std::move(text)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLTxtRange) {
-      *object = static_cast<IHTMLTxtRange*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  HRESULT get_htmlText(BSTR* value) override { return SnapshotText(value, html_); }
-  HRESULT get_text(BSTR* value) override { return SnapshotText(value, text_); }
-
- private:
-  ~SnapshotTextRange() = default;
-  std::string html_;
-  std::string text_;
-};
-
-class SnapshotSelection final : public IHTMLSelectionObject {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
- public:
-  SnapshotSelection(std::string html, std::string text)
-      : html_(std::move(html)), text_(std::move(text)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLSelectionObject) {
-      *object = static_cast<IHTMLSelectionObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  HRESULT createRange(IDispatch** range) override {
-    if (!range) return E_POINTER;
-    *range = new SnapshotTextRange(html_, text_);
-    return S_OK;
-  }
-  HRESULT get_type(BSTR* value) override {
-    return SnapshotText(value, html_.empty() && text_.empty() ? "None" : "Text");
-  }
-
- private:
-  ~SnapshotSelection() = default;
-  std::string html_;
-  std::string text_;
-};
 
 class SnapshotDocument;
 
@@ -221,7 +166,7 @@ class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
   HRESULT get_charset(BSTR* value) override { return SnapshotText(value, snapshot_.charset); }
   HRESULT get_selection(IHTMLSelectionObject** selection) override {
     if (!selection) return E_POINTER;
-    *selection = new SnapshotSelection(snapshot_.selectionHtml, snapshot_.selectionText);
+    *selection = NewHeldSelection(snapshot_.selectionHtml, snapshot_.selectionText);
     return S_OK;
   }
   HRESULT get_frames(IHTMLFramesCollection2** frames) override {

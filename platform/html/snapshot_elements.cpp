@@ -1,7 +1,6 @@
 #include "platform/html/snapshot_elements.h"
 
 #include <cstdlib>
-#include <strings.h>
 
 HRESULT SnapshotText(BSTR* out, const std::string& text) {
   if (!out) return E_POINTER;
@@ -9,23 +8,12 @@ HRESULT SnapshotText(BSTR* out, const std::string& text) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT SnapshotStyle::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLStyle) {
-    *object = static_cast<IHTMLStyle*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-HRESULT SnapshotStyle::Put(const std::string& property, BSTR value) {
+HRESULT SnapshotStyle::Put(const char* property, BSTR value) {
   properties_[property] = Utf8FromBstr(value);
   return S_OK;
 }
 
-HRESULT SnapshotStyle::Get(const std::string& property, BSTR* value) {
+HRESULT SnapshotStyle::Get(const char* property, BSTR* value) {
   auto found = properties_.find(property);
   return SnapshotText(value, found == properties_.end() ? std::string() : found->second);
 }
@@ -39,24 +27,7 @@ SnapshotElement::~SnapshotElement() {
 }
 
 HRESULT SnapshotElement::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  const std::string& tag = scanned_.tagName;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLElement) {
-    *object = static_cast<IHTMLElement*>(this);
-  } else if (riid == IID_IHTMLElement2) {
-    *object = static_cast<IHTMLElement2*>(this);
-  } else if (riid == IID_IHTMLObjectElement && tag == "OBJECT") {
-    *object = static_cast<IHTMLObjectElement*>(this);
-  } else if (riid == IID_IHTMLEmbedElement && tag == "EMBED") {
-    *object = static_cast<IHTMLEmbedElement*>(this);
-  } else if (riid == IID_IHTMLImgElement && tag == "IMG") {
-    *object = static_cast<IHTMLImgElement*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return QueryElementInterface(this, scanned_.tagName, riid, object);
 }
 
 HRESULT SnapshotElement::getAttribute(BSTR name, LONG, VARIANT* value) {
@@ -115,52 +86,28 @@ HRESULT SnapshotElement::AttributeNumber(const char* name, LONG* value) {
 }
 
 SnapshotCollection::SnapshotCollection(std::vector<SnapshotElement*> elements)
-    : elements_(std::move(elements)) {
-  for (SnapshotElement* element : elements_) static_cast<IHTMLElement*>(element)->AddRef();
+    : FixedElementList(std::move(elements)) {
+  for (SnapshotElement* element : entries_) static_cast<IHTMLElement*>(element)->AddRef();
 }
 
 SnapshotCollection::~SnapshotCollection() {
-  for (SnapshotElement* element : elements_) static_cast<IHTMLElement*>(element)->Release();
+  for (SnapshotElement* element : entries_) static_cast<IHTMLElement*>(element)->Release();
 }
 
-HRESULT SnapshotCollection::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLElementCollection) {
-    *object = static_cast<IHTMLElementCollection*>(this);
-    AddRef();
-    return S_OK;
+IHTMLElement* SnapshotCollection::NewElement(SnapshotElement* const& element) {
+  static_cast<IHTMLElement*>(element)->AddRef();
+  return element;
+}
+
+IHTMLElementCollection* SnapshotCollection::NewList(std::vector<SnapshotElement*> elements) {
+  return new SnapshotCollection(std::move(elements));
+}
+
+std::optional<std::size_t> SnapshotCollection::IndexOfName(const std::string& want) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string* id = entries_[i]->Attribute("id");
+    const std::string* name = entries_[i]->Attribute("name");
+    if ((id && *id == want) || (name && *name == want)) return i;
   }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-HRESULT SnapshotCollection::get_length(LONG* length) {
-  if (!length) return E_POINTER;
-  *length = static_cast<LONG>(elements_.size());
-  return S_OK;
-}
-
-HRESULT SnapshotCollection::item(VARIANT name, VARIANT index, IDispatch** element) {
-  if (!element) return E_POINTER;
-  *element = nullptr;
-  const VARIANT& which = index.vt == VT_I4 ? index : name;
-  if (which.vt != VT_I4) return E_INVALIDARG;
-  if (which.lVal < 0 || static_cast<std::size_t>(which.lVal) >= elements_.size()) return E_INVALIDARG;
-  IHTMLElement* found = elements_[static_cast<std::size_t>(which.lVal)];
-  found->AddRef();
-  *element = found;
-  return S_OK;
-}
-
-HRESULT SnapshotCollection::tags(VARIANT tagName, IDispatch** collection) {
-  if (!collection) return E_POINTER;
-  *collection = nullptr;
-  if (tagName.vt != VT_BSTR) return E_INVALIDARG;
-  std::string wanted = Utf8FromBstr(tagName.bstrVal);
-  std::vector<SnapshotElement*> matching;
-  for (SnapshotElement* element : elements_) {
-    if (strcasecmp(element->TagName().c_str(), wanted.c_str()) == 0) matching.push_back(element);
-  }
-  *collection = new SnapshotCollection(std::move(matching));
-  return S_OK;
+  return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/html/html_document.h"
 #include "platform/html/markup_scan.h"
+#include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_object.h"
 
 #include <map>
@@ -11,22 +12,12 @@
 #include <string>
 #include <vector>
 
-class SnapshotStyle final : public IHTMLStyle {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  HRESULT put_visibility(BSTR value) override { return Put("visibility", value); }
-  HRESULT get_visibility(BSTR* value) override { return Get("visibility", value); }
-  HRESULT put_display(BSTR value) override { return Put("display", value); }
-  HRESULT get_display(BSTR* value) override { return Get("display", value); }
-  HRESULT put_cursor(BSTR value) override { return Put("cursor", value); }
-  HRESULT get_cursor(BSTR* value) override { return Get("cursor", value); }
-
+// Styles set on a snapshot element are kept for the element's life.
+class SnapshotStyle final : public StyleByName {
  private:
-  ~SnapshotStyle() = default;
-  HRESULT Put(const std::string& property, BSTR value);
-  HRESULT Get(const std::string& property, BSTR* value);
+  ~SnapshotStyle() override = default;
+  HRESULT Put(const char* property, BSTR value) override;
+  HRESULT Get(const char* property, BSTR* value) override;
   std::map<std::string, std::string> properties_;
 };
 
@@ -42,6 +33,7 @@ class SnapshotElement final : public IHTMLElement,
   SnapshotElement(std::shared_ptr<const std::string> markup, ScannedElement scanned);
 
   const std::string& TagName() const { return scanned_.tagName; }
+  const std::string* Attribute(std::string_view name) const { return scanned_.Attribute(name); }
 
   HRESULT QueryInterface(REFIID riid, void** object) override;
 
@@ -76,19 +68,15 @@ class SnapshotElement final : public IHTMLElement,
   SnapshotStyle* style_ = nullptr;
 };
 
-class SnapshotCollection final : public IHTMLElementCollection {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
+class SnapshotCollection final : public FixedElementList<SnapshotElement*> {
  public:
   // Holds a reference on each element.
   explicit SnapshotCollection(std::vector<SnapshotElement*> elements);
 
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  HRESULT get_length(LONG* length) override;
-  HRESULT item(VARIANT name, VARIANT index, IDispatch** element) override;
-  HRESULT tags(VARIANT tagName, IDispatch** collection) override;
-
  private:
-  ~SnapshotCollection();
-  std::vector<SnapshotElement*> elements_;
+  ~SnapshotCollection() override;
+  IHTMLElement* NewElement(SnapshotElement* const& element) override;
+  std::string TagOf(SnapshotElement* const& element) const override { return element->TagName(); }
+  IHTMLElementCollection* NewList(std::vector<SnapshotElement*> elements) override;
+  std::optional<std::size_t> IndexOfName(const std::string& want) override;
 };

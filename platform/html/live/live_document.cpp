@@ -4,68 +4,33 @@
 #include "platform/html/live/live_bridge.h"
 #include "platform/html/live/live_elements.h"
 #include "platform/html/live/live_events.h"
+#include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_object.h"
-
 
 #include <optional>
 
 namespace qbx::live {
 namespace {
 
-// The selection is read once, when it is asked for, and kept with its range.
-class LiveTextRange final : public IHTMLTxtRange {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
- public:
-  LiveTextRange(QString html, QString text) : html_(std::move(html)), text_(std::move(text)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLTxtRange) {
-      *object = static_cast<IHTMLTxtRange*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  HRESULT get_htmlText(BSTR* value) override { return TextResult(value, QVariant(html_)); }
-  HRESULT get_text(BSTR* value) override { return TextResult(value, QVariant(text_)); }
+// The page captured for readers that look resources up by their web address: every reference
+// absolute, style elements inline, frames named by their address, no srcset.
+std::optional<capture::PageArchive> CaptureForReaders(QWebEnginePage& page) {
+  auto archive = capture::CapturePage(page);
+  if (!archive) return std::nullopt;
+  capture::MakeReferencesAbsolute(*archive);
+  capture::InlineStyleElements(*archive);
+  capture::NameFramesByAddress(*archive);
+  capture::DropSourceSets(*archive);
+  return archive;
+}
 
- private:
-  ~LiveTextRange() = default;
-  QString html_;
-  QString text_;
-};
-
-class LiveSelection final : public IHTMLSelectionObject {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
- public:
-  LiveSelection(QString html, QString text) : html_(std::move(html)), text_(std::move(text)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLSelectionObject) {
-      *object = static_cast<IHTMLSelectionObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  HRESULT createRange(IDispatch** range) override {
-    if (!range) return E_POINTER;
-    *range = new LiveTextRange(html_, text_);
-    return S_OK;
-  }
-  HRESULT get_type(BSTR* value) override {
-    return TextResult(value, QVariant(QString(text_.isEmpty() && html_.isEmpty() ? "None" : "Text")));
-  }
-
- private:
-  ~LiveSelection() = default;
-  QString html_;
-  QString text_;
-};
+std::vector<PageResource> ResourcesOf(const capture::PageArchive& archive) {
+  std::vector<PageResource> resources;
+  for (const capture::ArchivedResource& resource : archive.resources)
+    resources.push_back(
+        {resource.url.toStdString(), resource.mimeType.toStdString(), resource.bytes.toStdString()});
+  return resources;
+}
 
 const char kSelectionScript[] =
     "var s = w.getSelection();"
@@ -185,7 +150,8 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     if (!answer) return E_FAIL;
     const QVariantList parts = answer->toList();
     if (parts.size() != 2) return E_FAIL;
-    *selection = new LiveSelection(parts[0].toString(), parts[1].toString());
+    // Read once, when it is asked for, and kept with its range.
+    *selection = NewHeldSelection(parts[0].toString().toStdString(), parts[1].toString().toStdString());
     return S_OK;
   }
   HRESULT get_frames(IHTMLFramesCollection2** frames) override {
@@ -221,10 +187,7 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
   HRESULT GetResources(std::vector<PageResource>* resources) override {
     if (!resources) return E_POINTER;
     if (!EnsureCaptured()) return E_FAIL;
-    resources->clear();
-    for (const capture::ArchivedResource& resource : captured_->resources)
-      resources->push_back(
-          {resource.url.toStdString(), resource.mimeType.toStdString(), resource.bytes.toStdString()});
+    *resources = ResourcesOf(*captured_);
     return S_OK;
   }
 
@@ -235,14 +198,8 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
   bool EnsureCaptured() {
     if (captured_) return true;
     if (target_.page.isNull()) return false;
-    auto archive = capture::CapturePage(*target_.page);
-    if (!archive) return false;
-    capture::MakeReferencesAbsolute(*archive);
-    capture::InlineStyleElements(*archive);
-    capture::NameFramesByAddress(*archive);
-    capture::DropSourceSets(*archive);
-    captured_ = std::move(archive);
-    return true;
+    captured_ = CaptureForReaders(*target_.page);
+    return captured_.has_value();
   }
 
   LiveTarget target_;
@@ -319,16 +276,10 @@ DocumentSnapshot SnapshotFromLivePage(QWebEnginePage* page, bool withResources) 
   const qbx::live::LiveTarget target{page, {}, 10000};
   DocumentSnapshot snapshot = qbx::live::SnapshotOfFrame(target, 0);
   if (withResources && page) {
-    if (auto archive = qbx::capture::CapturePage(*page)) {
-      qbx::capture::MakeReferencesAbsolute(*archive);
-      qbx::capture::InlineStyleElements(*archive);
-      qbx::capture::NameFramesByAddress(*archive);
-      qbx::capture::DropSourceSets(*archive);
+    if (auto archive = qbx::live::CaptureForReaders(*page)) {
       // The archive's markup is the page without its scripts, as it is stored.
       snapshot.markup = archive->markup.toStdString();
-      for (const auto& resource : archive->resources)
-        snapshot.resources.push_back({resource.url.toStdString(), resource.mimeType.toStdString(),
-                                      resource.bytes.toStdString()});
+      snapshot.resources = qbx::live::ResourcesOf(*archive);
     }
   }
   return snapshot;

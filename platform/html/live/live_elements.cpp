@@ -18,17 +18,6 @@ std::vector<ElementHandle> ReadHandles(const QVariant& value) {
   return handles;
 }
 
-HRESULT LiveStyle::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLStyle) {
-    *object = static_cast<IHTMLStyle*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
 HRESULT LiveStyle::Put(const char* property, BSTR value) {
   const QString text = QString::fromUtf16(value ? value : u"");
   const auto done = RunInFrame(target_, QString("var e = el(%1); if (!e) return null;"
@@ -46,24 +35,7 @@ HRESULT LiveStyle::Get(const char* property, BSTR* value) {
 }
 
 HRESULT LiveElement::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  const QString& tag = handle_.tagName;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLElement) {
-    *object = static_cast<IHTMLElement*>(this);
-  } else if (riid == IID_IHTMLElement2) {
-    *object = static_cast<IHTMLElement2*>(this);
-  } else if (riid == IID_IHTMLObjectElement && tag == "OBJECT") {
-    *object = static_cast<IHTMLObjectElement*>(this);
-  } else if (riid == IID_IHTMLEmbedElement && tag == "EMBED") {
-    *object = static_cast<IHTMLEmbedElement*>(this);
-  } else if (riid == IID_IHTMLImgElement && tag == "IMG") {
-    *object = static_cast<IHTMLImgElement*>(this);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  return QueryElementInterface(this, handle_.tagName.toStdString(), riid, object);
 }
 
 std::optional<QVariant> LiveElement::Run(const QString& expression) {
@@ -113,61 +85,26 @@ HRESULT LiveElement::put_scrollTop(LONG value) {
   return Run(QString("(e.scrollTop = %1, true)").arg(value)) ? S_OK : E_FAIL;
 }
 
-HRESULT LiveCollection::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLElementCollection) {
-    *object = static_cast<IHTMLElementCollection*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+IHTMLElement* LiveCollection::NewElement(const ElementHandle& handle) {
+  return new LiveElement(target_, handle);
 }
 
-HRESULT LiveCollection::get_length(LONG* length) {
-  if (!length) return E_POINTER;
-  *length = static_cast<LONG>(elements_.size());
-  return S_OK;
+IHTMLElementCollection* LiveCollection::NewList(std::vector<ElementHandle> elements) {
+  return new LiveCollection(target_, std::move(elements));
 }
 
-HRESULT LiveCollection::item(VARIANT name, VARIANT index, IDispatch** element) {
-  if (!element) return E_POINTER;
-  *element = nullptr;
-  const VARIANT& which = index.vt == VT_EMPTY ? name : index;
-  if (which.vt == VT_I4) {
-    if (which.lVal < 0 || static_cast<size_t>(which.lVal) >= elements_.size()) return E_INVALIDARG;
-    *element = static_cast<IHTMLElement*>(new LiveElement(target_, elements_[which.lVal]));
-    return S_OK;
-  }
-  if (which.vt == VT_BSTR) {
-    // By id or name: the first element of the collection that carries it.
-    QStringList numbers;
-    for (const ElementHandle& handle : elements_) numbers << QString::number(handle.number);
-    const auto found = RunInFrame(
-        target_, QString("var want = %1; var all = [%2];"
-                         "for (var i = 0; i < all.length; i++) { var e = el(all[i]);"
-                         "  if (e && (e.id === want || e.getAttribute('name') === want)) return i; }"
-                         "return -1;")
-                     .arg(ScriptString(QString::fromUtf16(which.bstrVal ? which.bstrVal : u"")),
-                          numbers.join(',')));
-    const int at = found ? found->toInt() : -1;
-    if (at < 0) return E_INVALIDARG;
-    *element = static_cast<IHTMLElement*>(new LiveElement(target_, elements_[at]));
-    return S_OK;
-  }
-  return E_INVALIDARG;
-}
-
-HRESULT LiveCollection::tags(VARIANT tagName, IDispatch** collection) {
-  if (!collection) return E_POINTER;
-  *collection = nullptr;
-  if (tagName.vt != VT_BSTR) return E_INVALIDARG;
-  const QString wanted = QString::fromUtf16(tagName.bstrVal ? tagName.bstrVal : u"").toUpper();
-  std::vector<ElementHandle> matching;
-  for (const ElementHandle& handle : elements_)
-    if (handle.tagName == wanted) matching.push_back(handle);
-  *collection = new LiveCollection(target_, std::move(matching));
-  return S_OK;
+std::optional<std::size_t> LiveCollection::IndexOfName(const std::string& want) {
+  QStringList numbers;
+  for (const ElementHandle& handle : entries_) numbers << QString::number(handle.number);
+  const auto found = RunInFrame(
+      target_, QString("var want = %1; var all = [%2];"
+                       "for (var i = 0; i < all.length; i++) { var e = el(all[i]);"
+                       "  if (e && (e.id === want || e.getAttribute('name') === want)) return i; }"
+                       "return -1;")
+                   .arg(ScriptString(QString::fromStdString(want)), numbers.join(',')));
+  const int at = found ? found->toInt() : -1;
+  if (at < 0) return std::nullopt;
+  return static_cast<std::size_t>(at);
 }
 
 }  // namespace qbx::live

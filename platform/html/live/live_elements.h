@@ -4,6 +4,7 @@
 
 #include "platform/html/html_document.h"
 #include "platform/html/live/live_bridge.h"
+#include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_object.h"
 
 #include <QString>
@@ -17,23 +18,14 @@ struct ElementHandle {
   QString tagName;  // upper case
 };
 
-class LiveStyle final : public IHTMLStyle {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
+class LiveStyle final : public StyleByName {
  public:
   LiveStyle(LiveTarget target, int element) : target_(std::move(target)), element_(element) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  HRESULT put_visibility(BSTR value) override { return Put("visibility", value); }
-  HRESULT get_visibility(BSTR* value) override { return Get("visibility", value); }
-  HRESULT put_display(BSTR value) override { return Put("display", value); }
-  HRESULT get_display(BSTR* value) override { return Get("display", value); }
-  HRESULT put_cursor(BSTR value) override { return Put("cursor", value); }
-  HRESULT get_cursor(BSTR* value) override { return Get("cursor", value); }
 
  private:
-  ~LiveStyle() = default;
-  HRESULT Put(const char* property, BSTR value);
-  HRESULT Get(const char* property, BSTR* value);
+  ~LiveStyle() override = default;
+  HRESULT Put(const char* property, BSTR value) override;
+  HRESULT Get(const char* property, BSTR* value) override;
   LiveTarget target_;
   int element_;
 };
@@ -80,21 +72,18 @@ class LiveElement final : public IHTMLElement,
 };
 
 // A collection fixed when it was made (the elements it names stay live).
-class LiveCollection final : public IHTMLElementCollection {
-  QBX_SNAPSHOT_REFCOUNT
-  QBX_SNAPSHOT_NO_SCRIPTING
+class LiveCollection final : public FixedElementList<ElementHandle> {
  public:
   LiveCollection(LiveTarget target, std::vector<ElementHandle> elements)
-      : target_(std::move(target)), elements_(std::move(elements)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override;
-  HRESULT get_length(LONG* length) override;
-  HRESULT item(VARIANT name, VARIANT index, IDispatch** element) override;
-  HRESULT tags(VARIANT tagName, IDispatch** collection) override;
+      : FixedElementList(std::move(elements)), target_(std::move(target)) {}
 
  private:
-  ~LiveCollection() = default;
+  ~LiveCollection() override = default;
+  IHTMLElement* NewElement(const ElementHandle& handle) override;
+  std::string TagOf(const ElementHandle& handle) const override { return handle.tagName.toStdString(); }
+  IHTMLElementCollection* NewList(std::vector<ElementHandle> elements) override;
+  std::optional<std::size_t> IndexOfName(const std::string& want) override;
   LiveTarget target_;
-  std::vector<ElementHandle> elements_;
 };
 
 // Script text that maps a list of elements `list` to [number, tagName] pairs.

@@ -188,6 +188,43 @@ TEST_F(SnapshotDocumentTest, OffersWholeMarkupAndResources) {
   content->Release();
 }
 
+// Items by id or name, as the live document's collections answer them; the name may stand in
+// either argument, and an index out of range or a name no element carries is refused.
+TEST(SnapshotDocument, CollectionItemsByIdOrName) {
+  DocumentSnapshot page;
+  page.markup = "<body><p id=first>1</p><a name=\"second&amp;\">2</a><p>3</p></body>";
+  IHTMLDocument2* document = CreateSnapshotDocument(page);
+  IHTMLElementCollection* all = nullptr;
+  ASSERT_EQ(document->get_all(&all), S_OK);
+  auto textOfItem = [&](VARIANT name, VARIANT index) -> std::string {
+    IDispatch* found = nullptr;
+    if (all->item(name, index, &found) != S_OK) return "refused";
+    IHTMLElement* element = Query<IHTMLElement>(found, IID_IHTMLElement);
+    found->Release();
+    BSTR value = nullptr;
+    element->get_innerText(&value);
+    element->Release();
+    return Text(value);
+  };
+  auto text = [](const char* value) {
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = BstrFromUtf8(value);
+    return v;
+  };
+  VARIANT beyond;
+  beyond.vt = VT_I4;
+  beyond.lVal = 4;
+  VARIANT first = text("first"), second = text("second&"), none = text("none");
+  EXPECT_EQ(textOfItem(first, VARIANT()), "1");
+  EXPECT_EQ(textOfItem(VARIANT(), second), "2");
+  EXPECT_EQ(textOfItem(none, VARIANT()), "refused");
+  EXPECT_EQ(textOfItem(beyond, VARIANT()), "refused");
+  for (VARIANT* v : {&first, &second, &none}) VariantClear(v);
+  all->Release();
+  document->Release();
+}
+
 TEST(SnapshotDocument, DocumentWithoutBodyAnswersFailure) {
   DocumentSnapshot bare;
   bare.markup = "just text";
