@@ -1,12 +1,15 @@
-// On a real X server Fetchling loads its page without ever mapping a window.
+// On a real X server Fetchling loads and saves its page without ever mapping a window.
 #include "fetchling_fixture.h"
 
 #include "platform/windows/window_station.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -50,6 +53,55 @@ TEST_F(FetchlingTest, LoadsAndSavesWithoutShowingAnyWindow) {
   ::kill(static_cast<pid_t>(fetchling.processId()), SIGTERM);
   ASSERT_TRUE(WaitForExit(fetchling));
   EXPECT_EQ(RequestValue("Finished"), "1");
+}
+
+// The whole way through to the real ArticleSaver: a page with frames, images, a style sheet with a
+// background image and dialogs is loaded, saved into the default book and Fetchling ends, and no
+// window is mapped at any moment of it.
+TEST_F(FetchlingTest, SavesAPageWithFramesAndDialogsThroughTheRealSaverWithoutAnyWindow) {
+  ASSERT_EQ(ViewableTopLevelWindows(), 0) << "the test needs a bare X server";
+  const QString bin = QString(QBX_PROGRAM_DIR) + "/";
+  ASSERT_EQ(QProcess::execute(bin + "quillbox-register", {bin + "QuillboxSaver.DLL"}), 0);
+  const QByteArray png = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+  server_->Serve("/page", "<html><head><title>Framed page</title>"
+                          "<link rel='stylesheet' href='/style.css'></head><body>"
+                          "<img src='/a.png'><img src='/b.png'>"
+                          "<iframe src='/frame1'></iframe><iframe src='/frame2'></iframe>"
+                          "<script>alert('a'); confirm('sure?'); window.open('/popup');</script>"
+                          "</body></html>");
+  server_->Serve("/style.css", "body { background: url(/back.png); }", "text/css");
+  for (const char* image : {"/a.png", "/b.png", "/back.png"}) server_->Serve(image, png, "image/png");
+  server_->Serve("/frame1", "<html><body>frame one</body></html>");
+  server_->Serve("/frame2", "<html><body>frame two</body></html>");
+  server_->Serve("/popup", "<html><body>popup</body></html>");
+  WriteRequest({server_->Url("/page").toStdString(), "", "", "", "Default", "0"});
+
+  QProcess& fetchling = Start();
+  int mostWindows = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        mostWindows = std::max(mostWindows, ViewableTopLevelWindows());
+        return fetchling.state() == QProcess::NotRunning;
+      },
+      90000));
+  EXPECT_EQ(mostWindows, 0);
+  EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_TRUE(server_->Requests().contains("/frame2"));
+  EXPECT_FALSE(server_->Requests().contains("/popup"));
+
+  // Saved once, without a book given: into the default target.
+  QProcess bookctl;
+  bookctl.start(bin + "bookctl", {"default"});
+  ASSERT_TRUE(bookctl.waitForFinished(30000));
+  const QString book = QString::fromUtf8(bookctl.readAllStandardOutput()).section('\t', 0, 0);
+  bookctl.start(bin + "bookctl", {"list", book});
+  ASSERT_TRUE(bookctl.waitForFinished(30000));
+  const QStringList articles = QString::fromUtf8(bookctl.readAllStandardOutput())
+                                   .split('\n')
+                                   .filter(QRegularExpression("^article\t"));
+  ASSERT_EQ(articles.size(), 1) << articles.join('|').toStdString();
+  EXPECT_TRUE(articles[0].endsWith("\tFramed page")) << articles[0].toStdString();
 }
 
 }  // namespace
