@@ -1,28 +1,13 @@
 #include "outside/quillbox_api/document_reader.h"
 
 #include "platform/html/html_document.h"
+#include "platform/html/interface_access.h"
 #include "platform/html/page_content.h"
 
 #include <set>
 
 namespace book {
 namespace {
-
-template <typename Interface>
-Interface* Query(IUnknown* object, REFIID iid) {
-  void* out = nullptr;
-  if (!object || FAILED(object->QueryInterface(iid, &out))) return nullptr;
-  return static_cast<Interface*>(out);
-}
-
-template <typename Getter>
-std::string TextOf(Getter get) {
-  BSTR value = nullptr;
-  if (FAILED(get(&value)) || !value) return {};
-  std::string text = Utf8FromBstr(value);
-  SysFreeString(value);
-  return text;
-}
 
 // From the object model alone: the body's markup inside a minimal page.
 std::string MarkupFromModel(IHTMLDocument2* document, const std::string& title) {
@@ -49,7 +34,7 @@ void AddDocumentAsResource(IHTMLDocument2* frame, std::vector<PageResource>& res
   std::string url = TextOf([&](BSTR* v) { return frame->get_URL(v); });
   if (url.empty() || !seen.insert(url).second) return;
   std::string markup;
-  if (IPageContent* content = Query<IPageContent>(frame, IID_IPageContent)) {
+  if (IPageContent* content = QueryAs<IPageContent>(frame, IID_IPageContent)) {
     if (FAILED(content->GetDocumentMarkup(&markup))) markup.clear();
     std::vector<PageResource> own;
     if (SUCCEEDED(content->GetResources(&own))) {
@@ -78,7 +63,7 @@ void AddFrames(IHTMLDocument2* document, std::vector<PageResource>& resources,
     VARIANT result;
     if (FAILED(frames->item(&index, &result))) continue;
     if (result.vt == VT_DISPATCH) {
-      if (IHTMLWindow2* window = Query<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)) {
+      if (IHTMLWindow2* window = QueryAs<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)) {
         IHTMLDocument2* frame = nullptr;
         if (SUCCEEDED(window->get_document(&frame)) && frame) {
           AddDocumentAsResource(frame, resources, seen, depth);
@@ -95,14 +80,14 @@ void AddFrames(IHTMLDocument2* document, std::vector<PageResource>& resources,
 }  // namespace
 
 std::optional<ArticleContent> ReadDocument(IDispatch* object) {
-  IHTMLDocument2* document = Query<IHTMLDocument2>(object, IID_IHTMLDocument2);
+  IHTMLDocument2* document = QueryAs<IHTMLDocument2>(object, IID_IHTMLDocument2);
   if (!document) return std::nullopt;
   ArticleContent article;
   article.url = TextOf([&](BSTR* v) { return document->get_URL(v); });
   article.title = TextOf([&](BSTR* v) { return document->get_title(v); });
   article.charset = TextOf([&](BSTR* v) { return document->get_charset(v); });
   std::set<std::string> seen{article.url};
-  if (IPageContent* content = Query<IPageContent>(document, IID_IPageContent)) {
+  if (IPageContent* content = QueryAs<IPageContent>(document, IID_IPageContent)) {
     if (FAILED(content->GetDocumentMarkup(&article.markup))) article.markup.clear();
     if (FAILED(content->GetResources(&article.resources))) article.resources.clear();
     for (const PageResource& resource : article.resources) seen.insert(resource.url);

@@ -4,6 +4,7 @@
 #include "outside/page_capture/page_archive.h"
 #include "outside/quillbox_api/document_reader.h"
 #include "platform/html/html_document.h"
+#include "platform/html/interface_access.h"
 #include "platform/html/page_content.h"
 
 #include <QRegularExpression>
@@ -13,22 +14,6 @@
 
 namespace qbx::saver {
 namespace {
-
-template <typename Interface>
-Interface* Query(IUnknown* object, REFIID iid) {
-  void* out = nullptr;
-  if (!object || FAILED(object->QueryInterface(iid, &out))) return nullptr;
-  return static_cast<Interface*>(out);
-}
-
-template <typename Getter>
-std::string TextOf(Getter get) {
-  BSTR value = nullptr;
-  if (FAILED(get(&value)) || !value) return {};
-  std::string text = Utf8FromBstr(value);
-  SysFreeString(value);
-  return text;
-}
 
 std::string Escaped(const std::string& text) {
   return QString::fromStdString(text).toHtmlEscaped().toStdString();
@@ -59,7 +44,7 @@ std::optional<book::ArticleContent> ComposeWholeDocument(IDispatch* document) {
 }
 
 std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
-  IHTMLDocument2* document = Query<IHTMLDocument2>(object, IID_IHTMLDocument2);
+  IHTMLDocument2* document = QueryAs<IHTMLDocument2>(object, IID_IHTMLDocument2);
   if (!document) return std::nullopt;
   book::ArticleContent article;
   article.url = TextOf([&](BSTR* v) { return document->get_URL(v); });
@@ -70,7 +55,7 @@ std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
   if (SUCCEEDED(document->get_selection(&selection)) && selection) {
     IDispatch* rangeObject = nullptr;
     if (SUCCEEDED(selection->createRange(&rangeObject)) && rangeObject) {
-      if (auto* range = Query<IHTMLTxtRange>(rangeObject, IID_IHTMLTxtRange)) {
+      if (auto* range = QueryAs<IHTMLTxtRange>(rangeObject, IID_IHTMLTxtRange)) {
         selected = TextOf([&](BSTR* v) { return range->get_htmlText(v); });
         range->Release();
       }
@@ -87,7 +72,7 @@ std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
                                          QString::fromStdString(article.url)).toStdString();
   article.markup = PageAround(article.title, selected);
   // Only what the selection shows is kept of the page's resources.
-  if (IPageContent* content = Query<IPageContent>(document, IID_IPageContent)) {
+  if (IPageContent* content = QueryAs<IPageContent>(document, IID_IPageContent)) {
     const QSet<QString> wanted = ReferencedAddresses(selected, article.url);
     std::vector<PageResource> resources;
     if (SUCCEEDED(content->GetResources(&resources))) {
