@@ -1,5 +1,6 @@
 #include "platform/profile/file_store.h"
 
+#include "platform/files/file_io.h"
 #include "platform/folders/folders.h"
 
 #include <cerrno>
@@ -24,19 +25,6 @@ FileSignature FromStat(const struct stat& st) {
   s.ctimeSeconds = st.st_ctim.tv_sec;
   s.ctimeNanoseconds = st.st_ctim.tv_nsec;
   return s;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -103,7 +91,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, FileSignatur
   if (fd < 0) return false;
   struct stat existing {};
   mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
+  bool ok = ::fchmod(fd, mode) == 0 && files::WriteAll(fd, bytes.data(), bytes.size()) &&
             ::fsync(fd) == 0 && ::rename(pattern.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::close(fd);
@@ -158,25 +146,6 @@ std::string LockFileFor(const std::string& path) {
   return locks + hex + ".lock";
 }
 
-FileLock::FileLock(const std::string& path) {
-  const std::string lockPath = LockFileFor(path);
-  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-}
-
-FileLock::~FileLock() {
-  if (fd_ >= 0) {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-}
+FileLock::FileLock(const std::string& path) : lock_(LockFileFor(path)) {}
 
 }  // namespace qbx::file_store

@@ -3,6 +3,8 @@
 // and an advisory lock on a lock file in the user's private runtime folder.
 #pragma once
 
+#include "platform/files/file_io.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,13 +48,10 @@ std::string LockFileFor(const std::string& path);
 class FileLock final {
  public:
   explicit FileLock(const std::string& path);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return lock_.Held(); }
 
  private:
-  int fd_ = -1;
+  files::ExclusiveLock lock_;
 };
 
 }  // namespace qbx::file_store

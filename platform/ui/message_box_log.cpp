@@ -1,10 +1,6 @@
 #include "platform/ui/message_box_log.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "platform/files/file_io.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -17,18 +13,7 @@ bool AppendMessageBoxRecord(const std::string& logPath, const MessageBoxRecord& 
   o.insert("type", static_cast<qint64>(record.type));
   o.insert("answer", record.answer);
   const QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n";
-  const int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::flock(fd, LOCK_EX);
-  qsizetype done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  ::close(fd);
-  return done == line.size();
+  return qbx::files::AppendLocked(logPath, line.toStdString());
 }
 
 std::vector<MessageBoxRecord> ReadMessageBoxLog(const std::string& logPath) {

@@ -1,14 +1,10 @@
 #include "platform/ui/modal_dialog.h"
 
+#include "platform/files/file_io.h"
 #include "platform/ui/message_box.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <QDialog>
 #include <QJsonDocument>
@@ -29,17 +25,7 @@ void AppendRecord(const char* logPath, const QDialog& dialog) {
   o.insert("dialog", dialog.objectName());
   o.insert("title", dialog.windowTitle());
   const QByteArray line = QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n";
-  const int fd = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  ::flock(fd, LOCK_EX);
-  qsizetype done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  ::close(fd);
+  qbx::files::AppendLocked(logPath, line.toStdString());
 }
 
 int Answer(int result) {

@@ -3,6 +3,8 @@
 // the old one, so a crash never leaves half a file.
 #pragma once
 
+#include "platform/files/file_io.h"
+
 #include <string>
 
 namespace qbx::station {
@@ -10,17 +12,14 @@ namespace qbx::station {
 class LockedFile final {
  public:
   explicit LockedFile(std::string path);  // waits for the lock
-  ~LockedFile();
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
 
-  bool IsLocked() const { return lockFd_ >= 0; }
+  bool IsLocked() const { return lock_.Held(); }
   std::string ReadAll() const;  // empty when the file does not exist yet
   bool Replace(const std::string& content);
 
  private:
   std::string path_;
-  int lockFd_ = -1;
+  files::ExclusiveLock lock_;
 };
 
 }  // namespace qbx::station

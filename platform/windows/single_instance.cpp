@@ -2,12 +2,7 @@
 
 #include "platform/windows/station_folder.h"
 
-#include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <QString>
 
@@ -24,25 +19,16 @@ std::string LockPath(const std::string& folder, const std::string& text) {
   return folder + name;
 }
 
+// Without a station folder there is no lock to take: the path names none.
+std::string GuardPath(const std::string& windowText) {
+  const std::string folder = qbx::station::StationFolder();
+  return folder.empty() ? std::string() : LockPath(folder, windowText);
+}
+
 }  // namespace
 
-SingleInstanceGuard::SingleInstanceGuard(const std::string& windowText) {
-  const std::string folder = qbx::station::StationFolder();
-  if (folder.empty()) return;
-  fd_ = ::open(LockPath(folder, windowText).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-}
-
-SingleInstanceGuard::~SingleInstanceGuard() {
-  if (fd_ >= 0) ::close(fd_);
-}
+SingleInstanceGuard::SingleInstanceGuard(const std::string& windowText)
+    : lock_(GuardPath(windowText)) {}
 
 HWND PublishSingleInstanceWindow(MessageHandler* handler, const std::string& text,
                                  const std::string& className, bool* alreadyRunning) {

@@ -2,6 +2,7 @@
 // processes, so that of two programs starting at once exactly one goes on.
 #pragma once
 
+#include "platform/files/file_io.h"
 #include "platform/windows/window_station.h"
 
 #include <string>
@@ -11,14 +12,11 @@
 class SingleInstanceGuard final {
  public:
   explicit SingleInstanceGuard(const std::string& windowText);  // waits for the lock
-  ~SingleInstanceGuard();
-  SingleInstanceGuard(const SingleInstanceGuard&) = delete;
-  SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
-  bool Locked() const { return fd_ >= 0; }
+  bool Locked() const { return lock_.Held(); }
 
  private:
-  int fd_ = -1;
+  qbx::files::ExclusiveLock lock_;
 };
 
 // Publishes the window unless a window with this text already exists in any of the user's

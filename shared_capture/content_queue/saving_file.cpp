@@ -1,5 +1,6 @@
 #include "shared_capture/content_queue/content_queue.h"
 
+#include "platform/files/file_io.h"
 #include "platform/folders/folders.h"
 #include "platform/ui/message_box.h"
 #include "shared_capture/settings/settings.h"
@@ -37,17 +38,6 @@ void ShowFileError(const std::string& path, int error) {
   MessageBox(nullptr, text.c_str(), "File error", MB_OK | MB_ICONERROR);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 int WriteSavingFile(const char* text, std::string& path) {
@@ -68,7 +58,7 @@ int WriteSavingFile(const char* text, std::string& path) {
     ShowFileError(candidate, errno);
     return 0;
   }
-  const bool written = WriteAll(fd, text, std::strlen(text));
+  const bool written = qbx::files::WriteAll(fd, text, std::strlen(text));
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     const int error = written ? errno : writeError;

@@ -1,5 +1,6 @@
 #include "shared_capture/document_access/snapshot_exchange.h"
 
+#include "platform/files/file_io.h"
 #include "platform/folders/folders.h"
 
 #include <cerrno>
@@ -29,17 +30,6 @@ std::string FileOf(const std::string& folder, LRESULT cookie) {
   return folder + name + kSuffix;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string SnapshotExchangeFolder() {
@@ -60,7 +50,7 @@ LRESULT LeaveSnapshot(const QByteArray& bytes) {
   const std::string part = path + ".part";
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return 0;
-  const bool written = WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const bool written = qbx::files::WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (::close(fd) != 0 || !written || ::rename(part.c_str(), path.c_str()) != 0) {
     ::unlink(part.c_str());
     return 0;
