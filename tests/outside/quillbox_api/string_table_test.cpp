@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -67,6 +72,35 @@ TEST(StringTable, LanguageComesFromTheLocaleVariablesInOrder) {
     set("LC_MESSAGES", c.lcMessages);
     set("LANG", c.lang);
     EXPECT_EQ(book::UserLanguage(), c.expected) << c.name;
+  }
+}
+
+// Every key the system's code asks for has an English text in the table shipped beside the
+// library, so no dialog or message is left with an empty text by a key added without one.
+TEST(StringTable, EveryKeyInTheSourcesHasAnEnglishText) {
+  const fs::path source = QBX_SOURCE_DIR;
+  const std::regex key("\"(str[A-Z][A-Za-z0-9]*)\"");
+  std::set<std::string> keys;
+  for (const char* folder : {"platform", "shared_capture", "task_manager", "page_fetcher",
+                             "browser_toolbar", "link_adder", "outside", "resources",
+                             "browser_host"}) {
+    if (!fs::is_directory(source / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() ||
+          (extension != ".cpp" && extension != ".h" && extension != ".ui"))
+        continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it)
+        keys.insert((*it)[1].str());
+    }
+  }
+  ASSERT_FALSE(keys.empty()) << "no keys found under " << source;
+  const std::string table = (source / "resources" / "quillbox_api").string() + "/";
+  for (const std::string& name : keys) {
+    const std::optional<std::string> text = book::LookUpText(table, "", name);
+    EXPECT_TRUE(text && !text->empty()) << name << " has no English text";
   }
 }
 
