@@ -1,6 +1,8 @@
 #include "tests/help_optimizer/helpslim_fixture.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace helpslim_test {
@@ -97,6 +99,28 @@ TEST(KeepLink, RootLengthIsDroppedEvenFromFilesOutsideTheRoot) {
   WriteFile(d.index, "<a href=\"http://site/index.htm\">self</a>");
   helpslim.KeepLink(d.index.string(), list);
   EXPECT_EQ(ReadFile(d.index), "<a href=\"http://site/index.htm\">self</a>");
+}
+
+// The address index is searched by halving; with many listed files every one of them, first,
+// last and those in between, must be found, whatever letter case the link is written in.
+TEST(KeepLink, EveryAddressOfALongListIsFound) {
+  Download d;
+  std::string list, page, expected;
+  for (int i = 0; i < 37; ++i) {
+    const std::string name = "p" + std::to_string(100 + i) + ".htm";
+    list += (d.root / "pages" / name).string() + "=http://site/pages/" + name + "\n";
+    std::string link = "http://site/pages/" + name;
+    if (i % 2 == 1) std::transform(link.begin(), link.end(), link.begin(), ::toupper);
+    page += "<a href=\"" + link + "\">" + std::to_string(i) + "</a>";
+    expected += "<a href=\"pages/" + name + "\">" + std::to_string(i) + "</a>";
+  }
+  page += "<a href=\"http://site/pages/p099.htm\">before</a><a href=\"http://site/pages/p2.htm\">after</a>";
+  expected += "<a href=\"http://site/pages/p099.htm\">before</a><a href=\"http://site/pages/p2.htm\">after</a>";
+  WriteFile(d.index, page);
+  list += d.index.string() + "=http://site/index.htm\n";
+  HelpslimLibrary helpslim;
+  helpslim.KeepLink(d.rootText, list, false);
+  EXPECT_EQ(ReadFile(d.index), expected);
 }
 
 TEST(KeepLink, WithoutTheParserFilesKeepTheirBytesAndReportsStay) {
