@@ -1,29 +1,24 @@
 #include "help_optimizer/loaded_library.h"
 
-#include <dlfcn.h>
+#include "platform/folders/folders.h"
+#include "platform/module/module.h"
 
 namespace helpslim {
 
 LoadedLibrary::LoadedLibrary(const std::string& path) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = LoadLibrary(path.c_str());
 }
 
 LoadedLibrary::~LoadedLibrary() {
-  if (handle_ != nullptr) dlclose(handle_);
+  if (handle_ != nullptr) FreeLibrary(handle_);
 }
 
 void* LoadedLibrary::Symbol(const char* name) const {
-  return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
+  return handle_ != nullptr ? GetProcAddress(handle_, name) : nullptr;
 }
 
 std::string OwnFolder() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&OwnFolder), &info) == 0 || info.dli_fname == nullptr) {
-    return {};
-  }
-  std::string file(info.dli_fname);
-  const std::size_t slash = file.rfind('/');
-  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+  return ModuleFolder(reinterpret_cast<const void*>(&OwnFolder));
 }
 
 }  // namespace helpslim

@@ -1,6 +1,8 @@
 // A library loaded by its exact path for the length of one call.
 #pragma once
 
+#include "platform/win_types.h"
+
 #include <string>
 
 namespace helpslim {
@@ -21,7 +23,7 @@ class LoadedLibrary final {
 
  private:
   void* Symbol(const char* name) const;
-  void* handle_ = nullptr;
+  HMODULE handle_ = nullptr;
 };
 
 // Folder of Helpslim's own file, ending with '/'.

@@ -1,12 +1,11 @@
 #include "shared_capture/book_client/book_client.h"
 
 #include "platform/folders/folders.h"
+#include "platform/module/module.h"
 #include "platform/ui/message_box.h"
 #include "shared_capture/book_client/book_client_testing.h"
 #include "shared_capture/book_client/library_handle.h"
 #include "shared_capture/settings/settings.h"
-
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +24,7 @@ std::string LibraryFolder() {
 
 void* Export(const char* name) {
   if (!EnsureLoaded()) return nullptr;
-  return dlsym(LoadedLibrary(), name);
+  return GetProcAddress(LoadedLibrary(), name);
 }
 
 template <typename Function, typename... Args>

@@ -1,7 +1,6 @@
 #include "shared_capture/book_client/library_handle.h"
 
-#include <dlfcn.h>
-#include <sys/stat.h>
+#include "platform/module/module.h"
 
 #include <mutex>
 
@@ -14,7 +13,7 @@ class LibraryHolder final {
   void* handle = nullptr;
   std::mutex guard;
   void Unload() {
-    if (handle) dlclose(handle);
+    if (handle) FreeLibrary(handle);
     handle = nullptr;
   }
 };
@@ -30,15 +29,12 @@ void* LibraryHandle(const std::string& path, std::string& errorCode) {
   LibraryHolder& holder = Holder();
   std::lock_guard lock(holder.guard);
   if (holder.handle) return holder.handle;
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    errorCode = "2";  // the file is not there
-    return nullptr;
-  }
-  holder.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  holder.handle = LoadLibrary(path.c_str());
   if (!holder.handle) {
-    const char* reason = dlerror();
-    errorCode = reason ? reason : "193";
+    // No file (or a folder) has the system's number; otherwise the loader's own reason is
+    // clearer than 193, which says no more than "not a library".
+    const std::string reason = LastLoadErrorText();
+    errorCode = GetLastError() == ERROR_MOD_FILE_NOT_FOUND ? "2" : reason.empty() ? "193" : reason;
   }
   return holder.handle;
 }

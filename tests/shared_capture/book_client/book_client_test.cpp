@@ -125,6 +125,13 @@ TEST_F(BookClientWithoutLibrary, UnloadableFileGivesTheLoadersReason) {
   EXPECT_FALSE(boxes[0].substr(prefix.size()).empty());
 }
 
+TEST_F(BookClientWithoutLibrary, FolderInThePlaceOfTheLibraryCountsAsMissing) {
+  fs::create_directory(folder / "QuillboxAPI.DLL");
+  EXPECT_EQ(BookClient::CreateFolder("/x", 0, "n"), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Cannot load library: " + programFolder + "QuillboxAPI.DLL\n\nErrorCode=2");
+}
+
 TEST_F(BookClientWithoutLibrary, DefaultBookFallsBackAndMakesItsFolder) {
   EXPECT_EQ(BookClient::DefaultBook(), BooksFolder() + "QuillboxExpress.book");
   EXPECT_TRUE(fs::is_directory(BooksFolder() + "QuillboxExpress/"));
