@@ -29,7 +29,14 @@ if [ ! -f "$library" ] || [ ! -f "$build/bin/Tagsift.DLL" ] || [ ! -f "$build/bi
   exit 1
 fi
 
-# lol-html from the npm registry, kept in the build folder between runs.
+# node and npm from Debian's packages (when running as root), lol-html from the npm registry,
+# kept in the build folder between runs.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs npm >/dev/null
+  fi
+  command -v npm >/dev/null 2>&1 || { echo "needs node and npm (Debian: nodejs npm)" >&2; exit 1; }
+fi
 node_folder="$build/bench/helpslim-node"
 if [ ! -d "$node_folder/node_modules/lol-html" ]; then
   mkdir -p "$node_folder"
