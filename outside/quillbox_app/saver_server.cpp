@@ -31,13 +31,7 @@ class SaverFactory final : public IClassFactory {
   ULONG Release() override { return 1; }
 
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* saver = new ArticleSaver;
-    const HRESULT result = saver->QueryInterface(riid, object);
-    saver->Release();
-    return result;
+    return CreateUnaggregated<ArticleSaver>(outer, riid, object);
   }
   HRESULT LockServer(BOOL lock) override {
     if (lock) ++g_locks;

@@ -71,14 +71,7 @@ class Factory final : public IClassFactory {
     return left;
   }
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* adder = new (std::nothrow) Adder;
-    if (!adder) return E_OUTOFMEMORY;
-    const HRESULT result = adder->QueryInterface(riid, object);
-    adder->Release();
-    return result;
+    return CreateUnaggregated<Adder>(outer, riid, object);
   }
   HRESULT LockServer(BOOL) override { return E_NOTIMPL; }
 
