@@ -3,6 +3,8 @@
 // exactly the calls of the plain method: every file digested in full, one sort, one pass.
 #include "tests/file_comparison/twinfile_library.h"
 
+#include "tests/support/files.h"
+
 #include <openssl/sha.h>
 #include <sys/stat.h>
 
@@ -15,12 +17,9 @@
 namespace twinfile_test {
 namespace {
 
-using Digest = std::array<unsigned char, 260>;
+using qbx::test_support::ReadFileBytes;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using Digest = std::array<unsigned char, 260>;
 
 // The library's documented digest: size (8 bytes, big-endian), SHA-256 of the first
 // min(size, 4096) bytes, SHA-256 of the whole content, zeros.
@@ -42,7 +41,7 @@ std::vector<SinkCall> PlainMethodCalls(const std::vector<std::string>& files) {
   std::vector<SinkCall> calls{{SinkCall::kProgress, {}, {}, 10}};
   std::vector<Digest> digests;
   for (std::size_t i = 0; i < count; ++i) {
-    digests.push_back(FullDigest(ReadAll(files[i])));
+    digests.push_back(FullDigest(ReadFileBytes(files[i])));
     calls.push_back({SinkCall::kProgress, {}, {}, figure(10, i)});
   }
   std::vector<std::size_t> order(count);

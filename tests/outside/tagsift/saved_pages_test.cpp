@@ -1,5 +1,7 @@
 #include "tests/outside/tagsift/tagsift_library.h"
 
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,12 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using qbx::test_support::ReadFileBytes;
 
 // Every saved page of the fixture folder comes back byte for byte from the parser, and its
 // picture tags are seen as picture tags.
@@ -28,7 +25,7 @@ TEST(SavedPages, EveryPageRebuildsByteForByte) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".html" && extension != ".htm") continue;
     SCOPED_TRACE(entry.path().string());
-    const std::string page = ReadAll(entry.path());
+    const std::string page = ReadFileBytes(entry.path());
     ASSERT_FALSE(page.empty());
     RecordingHandler handler;
     ASSERT_EQ(lib.ParseText(page.c_str(), &handler.base), 1);

@@ -2,6 +2,8 @@
 // writes, then reads one value and, where it matters, compares the whole file.
 #include "platform/profile/profile.h"
 
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,22 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using qbx::test_support::ReadFileBytes;
+using qbx::test_support::WriteFileBytes;
 
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "ini_rules";
-  fs::create_directories(dir);
-  return dir / name;
+  return qbx::test_support::ScratchPath("ini_rules", name);
 }
 
 struct Write {
@@ -129,7 +120,7 @@ TEST_P(IniRules, Case) {
   const IniCase& c = GetParam();
   fs::path path = Scratch(std::string(c.name) + ".ini");
   fs::remove(path);
-  if (c.before) WriteBytes(path, *c.before);
+  if (c.before) WriteFileBytes(path, *c.before);
   for (const Write& w : c.writes) {
     EXPECT_EQ(WritePrivateProfileString(w.section, w.key, w.value, path.c_str()), w.expected);
   }
@@ -160,7 +151,7 @@ TEST_P(IniRules, Case) {
     }
   }
   if (c.expectedFile) {
-    EXPECT_EQ(ReadBytes(path), *c.expectedFile);
+    EXPECT_EQ(ReadFileBytes(path), *c.expectedFile);
   }
 }
 
@@ -182,7 +173,7 @@ TEST(IniFile, TenMegabyteValueRoundTrips) {
 
 TEST(IniFile, RewriteKeepsFileMode) {
   fs::path path = Scratch("mode.ini");
-  WriteBytes(path, "[S]\nk=1\n");
+  WriteFileBytes(path, "[S]\nk=1\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", path.c_str()));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
@@ -200,21 +191,21 @@ TEST(IniFile, DeletingFromMissingFileCreatesNothing) {
 TEST(IniFile, ReadOnlyFileIsNotRewritten) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   fs::path path = Scratch("readonly.ini");
-  WriteBytes(path, "[S]\nk=1\n");
+  WriteFileBytes(path, "[S]\nk=1\n");
   fs::permissions(path, fs::perms::owner_read);
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", path.c_str()));
-  EXPECT_EQ(ReadBytes(path), "[S]\nk=1\n");
+  EXPECT_EQ(ReadFileBytes(path), "[S]\nk=1\n");
 }
 
 TEST(IniFile, WriteThroughSymlinkKeepsTheLink) {
   fs::path target = Scratch("real.ini");
   fs::path link = Scratch("link.ini");
   fs::remove(link);
-  WriteBytes(target, "[S]\nk=1\n");
+  WriteFileBytes(target, "[S]\nk=1\n");
   fs::create_symlink(target, link);
   ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", link.c_str()));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(target), "[S]\nk=2\n");
+  EXPECT_EQ(ReadFileBytes(target), "[S]\nk=2\n");
 }
 
 TEST(IniFile, WriteIntoMissingFolderFails) {
@@ -227,7 +218,7 @@ TEST(IniFile, WriteIntoMissingFolderFails) {
 // same size that keeps the inode, must be seen by the very next read.
 TEST(IniFile, ReadSeesInPlaceEditOfSameSize) {
   fs::path path = Scratch("inplace.ini");
-  WriteBytes(path, "[S]\nk=aaaa\n");
+  WriteFileBytes(path, "[S]\nk=aaaa\n");
   char buffer[32];
   GetPrivateProfileString("S", "k", "", buffer, sizeof buffer, path.c_str());
   ASSERT_STREQ(buffer, "aaaa");
@@ -244,22 +235,22 @@ TEST(IniFile, BatchWriteEqualsSingleWrites) {
   fs::path one = Scratch("single.ini");
   fs::path batch = Scratch("batch.ini");
   const std::string start = "junk line\n[Common]\r\nCount=9\r\n[3]\r\nURL=old\r\n";
-  WriteBytes(one, start);
-  WriteBytes(batch, start);
+  WriteFileBytes(one, start);
+  WriteFileBytes(batch, start);
   std::vector<PrivateProfileWrite> writes = {
       {"Common", "Count", "2"}, {"0", "URL", "a"}, {"0", "Title", " t "}, {"1", "URL", "b"}, {"3", "url", "new"}};
   for (const auto& w : writes) {
     ASSERT_TRUE(WritePrivateProfileString(w.section.c_str(), w.key.c_str(), w.value.c_str(), one.c_str()));
   }
   ASSERT_TRUE(WritePrivateProfileStrings(writes, batch.c_str()));
-  EXPECT_EQ(ReadBytes(batch), ReadBytes(one));
+  EXPECT_EQ(ReadFileBytes(batch), ReadFileBytes(one));
 }
 
 TEST(IniFile, BatchWithUnstorableValueWritesNothing) {
   fs::path path = Scratch("batch-refused.ini");
-  WriteBytes(path, "[S]\nk=1\n");
+  WriteFileBytes(path, "[S]\nk=1\n");
   EXPECT_FALSE(WritePrivateProfileStrings({{"S", "k", "2"}, {"S", "j", "x\ny"}}, path.c_str()));
-  EXPECT_EQ(ReadBytes(path), "[S]\nk=1\n");
+  EXPECT_EQ(ReadFileBytes(path), "[S]\nk=1\n");
 }
 
 }  // namespace

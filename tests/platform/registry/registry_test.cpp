@@ -1,5 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,14 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kKey = "Software\\Tarnwick\\Quillbox Express";
+using qbx::test_support::ReadFileBytes;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const char* const kKey = "Software\\Tarnwick\\Quillbox Express";
 
 HKEY Create(HKEY root, const char* subkey, DWORD* disposition = nullptr) {
   HKEY key = nullptr;
@@ -77,7 +74,7 @@ TEST_F(Registry, EachTypeRoundTripsThroughTheReadableFile) {
   ASSERT_EQ(Set(key, "", REG_SZ, std::string("default", 8)), ERROR_SUCCESS);
   RegCloseKey(key);
 
-  std::string file = ReadBytes(RegHiveFile(HKEY_CURRENT_USER));
+  std::string file = ReadFileBytes(RegHiveFile(HKEY_CURRENT_USER));
   EXPECT_NE(file.find("[Software\\Tarnwick\\Quillbox Express\\Settings]\n"), std::string::npos);
   EXPECT_NE(file.find("\"HandTool\"=dword:00000001\n"), std::string::npos) << file;
   EXPECT_NE(file.find("\"Blob\"=binary:00,ff,10,0a\n"), std::string::npos) << file;
@@ -173,7 +170,7 @@ TEST_F(Registry, HiveCutInHalfReadsWhatItCanAndStaysWritable) {
   ASSERT_EQ(Set(key, "Long", REG_SZ, std::string(200, 'x') + '\0'), ERROR_SUCCESS);
   RegCloseKey(key);
   std::string file = RegHiveFile(HKEY_LOCAL_MACHINE);
-  std::string bytes = ReadBytes(file);
+  std::string bytes = ReadFileBytes(file);
   size_t cut = bytes.find("\"Long\"") + 40;  // in the middle of the last value
   fs::resize_file(file, cut);
 
@@ -187,7 +184,7 @@ TEST_F(Registry, HiveCutInHalfReadsWhatItCanAndStaysWritable) {
   ASSERT_EQ(Set(key, "Long", REG_SZ, std::string("again", 6)), ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, "Software\\Second", "Long"), std::string("again", 6));
-  EXPECT_EQ(ReadBytes(file + ".damaged"), bytes.substr(0, cut)) << "damaged hive kept aside";
+  EXPECT_EQ(ReadFileBytes(file + ".damaged"), bytes.substr(0, cut)) << "damaged hive kept aside";
 }
 
 TEST_F(Registry, HiveCutAtEveryLengthKeepsWhatLiesBeforeTheCut) {
@@ -199,7 +196,7 @@ TEST_F(Registry, HiveCutAtEveryLengthKeepsWhatLiesBeforeTheCut) {
   ASSERT_EQ(Set(key, "Bytes", REG_BINARY, std::string("\x01\x02\x03", 3)), ERROR_SUCCESS);
   RegCloseKey(key);
   std::string file = RegHiveFile(HKEY_LOCAL_MACHINE);
-  const std::string whole = ReadBytes(file);
+  const std::string whole = ReadFileBytes(file);
   // A DWORD line is complete with its eighth digit; hex bytes only with their line break,
   // since "01,02" cut from "01,02,03" would read as a shorter value.
   const size_t numberLineEnd = whole.find('\n', whole.find("\"Number\""));

@@ -1,5 +1,7 @@
 #include "shared_capture/settings/settings.h"
 
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,20 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Env(const char* name) { return std::getenv(name) ? std::getenv(name) : ""; }
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using qbx::test_support::ReadFileBytes;
 
 std::string Scratch(const std::string& name) {
-  fs::path dir = fs::path(Env("TMPDIR")) / "settings";
-  fs::create_directories(dir);
-  return (dir / name).string();
+  return qbx::test_support::ScratchPath("settings", name).string();
 }
+
+std::string Env(const char* name) { return std::getenv(name) ? std::getenv(name) : ""; }
 
 TEST(Folders, AsTheProgramSeesThemInItsSandbox) {
   std::string program = fs::canonical("/proc/self/exe").parent_path().string() + "/";
@@ -111,7 +106,7 @@ TEST(SettingsFile, ReadsAndWritesThroughTheIniRules) {
   ASSERT_TRUE(WriteBool(file, "Common", "Paused", 0));
   ASSERT_TRUE(WriteInt(file, "Common", "DefaultFolderID", -7));
   ASSERT_TRUE(WriteText(file, "Common", "DefaultBookFileName", "/home/u/My Books/b.qbk"));
-  EXPECT_EQ(ReadBytes(file),
+  EXPECT_EQ(ReadFileBytes(file),
             "[Common]\nRunning=1\nPaused=0\nDefaultFolderID=-7\nDefaultBookFileName=/home/u/My Books/b.qbk\n");
   EXPECT_EQ(ReadInt(file, "common", "defaultfolderid", 3), -7);
   EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");

@@ -4,6 +4,8 @@
 #include "platform/windows/window_station.h"
 #include "shared_capture/settings/settings.h"
 
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,17 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using qbx::test_support::ReadFileBytes;
 
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::path(std::getenv("TMPDIR")) / "task_list";
-  fs::create_directories(dir);
-  return dir / name;
+  return qbx::test_support::ScratchPath("task_list", name);
 }
 
 struct Posted {
@@ -109,7 +104,7 @@ TEST(TaskListRunning, ReadAtCreationWrittenAtDestruction) {
     f.list->SetRunning(0);
     EXPECT_EQ(f.Notifications(), 1u);
     f.list.reset();
-    EXPECT_EQ(ReadBytes(f.settings), "[Common]\nRunning=0\n");
+    EXPECT_EQ(ReadFileBytes(f.settings), "[Common]\nRunning=0\n");
   }
   {
     Fixture f("[Common]\r\nRunning=0\r\nOther=x\r\n");
@@ -117,7 +112,7 @@ TEST(TaskListRunning, ReadAtCreationWrittenAtDestruction) {
     f.list->SetRunning(5);
     EXPECT_EQ(f.list->IsRunning(), 1);
     f.list.reset();
-    EXPECT_EQ(ReadBytes(f.settings), "[Common]\r\nRunning=1\r\nOther=x\r\n");
+    EXPECT_EQ(ReadFileBytes(f.settings), "[Common]\r\nRunning=1\r\nOther=x\r\n");
   }
 }
 
@@ -199,7 +194,7 @@ TEST(TaskFileSave, KeyOrderAndLayout) {
   f.posted.clear();
   EXPECT_EQ(f.list->Save(file.string()), 1);
   EXPECT_TRUE(f.posted.empty());
-  EXPECT_EQ(ReadBytes(file),
+  EXPECT_EQ(ReadFileBytes(file),
             "[Common]\nCount=2\n"
             "[0]\nBookFileName=/home/u/My Books/b.qbk\nSourceURL=http://source/a\nTitle=Title of a\n"
             "URL=a\nParentID=7\nProfileName=Default\n"
@@ -218,7 +213,7 @@ TEST(TaskFileSave, ShorterSaveLeavesOldSectionsThatLoadIgnores) {
     f.list->Append(Task("new1"));
     f.list->Save(file.string());
   }
-  std::string bytes = ReadBytes(file);
+  std::string bytes = ReadFileBytes(file);
   for (const char* section : {"[2]", "[3]", "[4]"}) {
     EXPECT_NE(bytes.find(section), std::string::npos) << section;
   }
@@ -235,7 +230,7 @@ TEST(TaskFileSave, EmptyListWritesCountZeroOnly) {
   fs::remove(file);
   Fixture f;
   f.list->Save(file.string());
-  EXPECT_EQ(ReadBytes(file), "[Common]\nCount=0\n");
+  EXPECT_EQ(ReadFileBytes(file), "[Common]\nCount=0\n");
 }
 
 TEST(TaskFileSave, LongUrlComesBackCutAndLineBreaksCannotInjectKeys) {

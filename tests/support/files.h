@@ -1,0 +1,17 @@
+// File helpers of the tests: whole files read and written as bytes, and scratch places inside
+// the sandbox's temporary folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qbx::test_support {
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+// Replaces the file's content with `bytes`; false when it cannot be written.
+bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// `name` inside the folder `folder` of $TMPDIR (else /tmp), the folder made when missing.
+std::filesystem::path ScratchPath(const std::string& folder, const std::string& name);
+
+}  // namespace qbx::test_support
