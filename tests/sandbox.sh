@@ -23,7 +23,11 @@ unset DBUS_SESSION_BUS_ADDRESS
 
 if [ "$use_xvfb" = 1 ]; then
   unset QT_QPA_PLATFORM
-  exec_cmd=(xvfb-run -a -s "-screen 0 1280x1024x24" "$@")
+  # -noreset: the server must not reset when its last client leaves, or a program that connects
+  # at that moment is refused.
+  # Parallel tests each start a server: begin the search for a free display number at a place of
+  # this process's own, so that two starting at once do not race for the same number.
+  exec_cmd=(xvfb-run -a -n $((100 + ($$ % 400) * 2)) -s "-screen 0 1280x1024x24 -noreset" "$@")
 else
   export QT_QPA_PLATFORM=offscreen
   exec_cmd=("$@")
