@@ -8,11 +8,14 @@
 namespace {
 
 // The base address goes into an attribute in double quotes; characters that would end it or
-// open a tag are written percent-encoded, which leaves the address the same.
+// open a tag are written percent-encoded, which leaves the address the same, and '&' as "&amp;",
+// so that a reader never takes part of the address for a character reference.
 std::string BaseTag(const std::string& base) {
   std::string tag = "<base href=\"";
   for (char c : base) {
-    if (c == '"') {
+    if (c == '&') {
+      tag += "&amp;";
+    } else if (c == '"') {
       tag += "%22";
     } else if (c == '<') {
       tag += "%3C";

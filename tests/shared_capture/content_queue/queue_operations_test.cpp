@@ -143,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         HtmlCase{"QuoteInSourceAddressCannotLeaveTheAttribute",
                  "SourceURL:http://h/\" onmouseover=\"x/p\r\n<head>",
                  "<head>" + kMeta + "<base href=\"http://h/%22 onmouseover=%22x/\">\r\n",
-                 "http://h/\" onmouseover=\"x/p"}),
+                 "http://h/\" onmouseover=\"x/p"},
+        HtmlCase{"AmpersandInSourceAddressIsNoCharacterReference",
+                 "SourceURL:http://h/a&lt;b&c/p\r\n<head>",
+                 "<head>" + kMeta + "<base href=\"http://h/a&amp;lt;b&amp;c/\">\r\n",
+                 "http://h/a&lt;b&c/p"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HtmlFormatTask, NothingWithoutAngleBracketOrWhenTheCharsetCannotHoldTheText) {
