@@ -1,11 +1,11 @@
 #include "platform/files/file_io.h"
 
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -18,15 +18,9 @@
 namespace {
 
 std::string FreshPath(const char* name) {
-  const char* temp = std::getenv("TMPDIR");
-  const std::string path = std::string(temp && *temp ? temp : "/tmp") + "/" + name;
+  const std::string path = qbx::test_support::ScratchPath("files", name).string();
   ::unlink(path.c_str());
   return path;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Whether another process can take the lock on `path` right now.
@@ -111,7 +105,7 @@ TEST(AppendLocked, LinesOfSeveralProcessesStayWhole) {
     ::wait(&status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  std::istringstream lines(Contents(path));
+  std::istringstream lines(qbx::test_support::ReadFileBytes(path));
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) {
     ASSERT_EQ(line.size(), 3000u) << "line " << count;
