@@ -17,14 +17,18 @@ std::optional<std::string> ResolvedAttribute(const char* tag, const char* attrib
                                              const PageContext& page) {
   const TagsiftFunctions& f = *page.functions;
   if (std::strlen(tag) >= kLongestTag || f.GetValue == nullptr) return std::nullopt;
-  char value[TAGSIFT_BUFFER_SIZE] = {};
+  // The answer buffers are terminated, not zero-filled: clearing 8 KiB per tag cost more than
+  // the lookup itself on pages of many pictures.
+  char value[TAGSIFT_BUFFER_SIZE];
+  value[0] = '\0';
   if (f.GetValue(tag, attribute, value) == 0) return std::nullopt;
   value[TAGSIFT_BUFFER_SIZE - 1] = '\0';
   // A value that does not convert keeps its bytes.
   std::string converted = FromPageCodePage(value, page.pageCodePage).value_or(value);
   if (converted.size() >= TAGSIFT_BUFFER_SIZE) return std::nullopt;
   if (f.BuildAbsURL == nullptr) return std::nullopt;
-  char address[TAGSIFT_BUFFER_SIZE] = {};
+  char address[TAGSIFT_BUFFER_SIZE];
+  address[0] = '\0';
   f.BuildAbsURL(converted.c_str(), page.baseAddress.c_str(), address);
   address[TAGSIFT_BUFFER_SIZE - 1] = '\0';
   if (address[0] == '\0') return std::nullopt;
@@ -54,26 +58,36 @@ bool IsPagePartKind(int kind) {
   return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
+std::optional<std::string> SourceRuleRewrite(const char* tag, int kind, const PageContext& page,
+                                             const DuplicateGroups& groups) {
+  if (!IsPagePartKind(kind)) return std::nullopt;
+  const std::optional<std::string> address = ResolvedAttribute(tag, "SRC", page);
+  if (!address) return std::nullopt;
+  const std::optional<std::string> representative = groups.RepresentativeOf(*address);
+  if (!representative) return std::nullopt;
+  return WithValue(tag, "SRC", *representative, page);
+}
+
 std::string ApplySourceRule(const char* tag, int kind, const PageContext& page,
                             const DuplicateGroups& groups) {
-  if (!IsPagePartKind(kind)) return tag;
-  const std::optional<std::string> address = ResolvedAttribute(tag, "SRC", page);
-  if (!address) return tag;
-  const std::optional<std::string> representative = groups.RepresentativeOf(*address);
-  if (!representative) return tag;
-  return WithValue(tag, "SRC", *representative, page);
+  return SourceRuleRewrite(tag, kind, page, groups).value_or(tag);
+}
+
+std::optional<std::string> LinkRuleRewrite(const char* tag, int kind, const PageContext& page,
+                                           const AddressIndex& index, std::size_t rootLength) {
+  if (kind != kLinkTagKind) return std::nullopt;
+  const std::optional<std::string> address = ResolvedAttribute(tag, "HREF", page);
+  if (!address) return std::nullopt;
+  const LinkRecord* record = index.Find(*address);
+  if (record == nullptr || record->file.size() <= rootLength) return std::nullopt;
+  std::string relative = record->file.substr(rootLength);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return WithValue(tag, "HREF", relative, page);
 }
 
 std::string ApplyLinkRule(const char* tag, int kind, const PageContext& page,
                           const AddressIndex& index, std::size_t rootLength) {
-  if (kind != kLinkTagKind) return tag;
-  const std::optional<std::string> address = ResolvedAttribute(tag, "HREF", page);
-  if (!address) return tag;
-  const LinkRecord* record = index.Find(*address);
-  if (record == nullptr || record->file.size() <= rootLength) return tag;
-  std::string relative = record->file.substr(rootLength);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  return WithValue(tag, "HREF", relative, page);
+  return LinkRuleRewrite(tag, kind, page, index, rootLength).value_or(tag);
 }
 
 }  // namespace helpslim

@@ -6,6 +6,7 @@
 #include "help_optimizer/link_list.h"
 #include "help_optimizer/page_rewriter.h"
 
+#include <optional>
 #include <string>
 
 namespace helpslim {
@@ -15,12 +16,19 @@ bool IsPagePartKind(int kind);
 constexpr int kLinkTagKind = TAGSIFT_ANCHOR;
 
 // A tag of a page-part kind whose "SRC" resolves to a file of a duplicate group gets the group's
-// representative as its "SRC"; any other tag is returned unchanged.
+// representative as its "SRC". nullopt when the tag stays as it is.
+std::optional<std::string> SourceRuleRewrite(const char* tag, int kind, const PageContext& page,
+                                             const DuplicateGroups& groups);
+// The tag after the source rule: rewritten, or unchanged.
 std::string ApplySourceRule(const char* tag, int kind, const PageContext& page,
                             const DuplicateGroups& groups);
 
 // A link tag whose "HREF" resolves to a listed address gets that address's file, less the first
-// `rootLength` characters and with '/' separators, as its "HREF".
+// `rootLength` characters and with '/' separators, as its "HREF". nullopt when the tag stays as
+// it is.
+std::optional<std::string> LinkRuleRewrite(const char* tag, int kind, const PageContext& page,
+                                           const AddressIndex& index, std::size_t rootLength);
+// The tag after the link rule: rewritten, or unchanged.
 std::string ApplyLinkRule(const char* tag, int kind, const PageContext& page,
                           const AddressIndex& index, std::size_t rootLength);
 

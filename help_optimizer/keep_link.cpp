@@ -22,7 +22,7 @@ extern "C" __attribute__((visibility("default"))) int KeepLink(const char* root,
     const AddressIndex index(records, functions);
     const std::size_t rootLength = root != nullptr ? std::strlen(root) : 0;
     const TagRule rule = [&index, rootLength](const char* tag, int kind, const PageContext& page) {
-      return ApplyLinkRule(tag, kind, page, index, rootLength);
+      return LinkRuleRewrite(tag, kind, page, index, rootLength);
     };
 
     std::string processedLast;

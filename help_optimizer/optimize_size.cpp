@@ -64,7 +64,7 @@ extern "C" __attribute__((visibility("default"))) int OptimizeSize(const char* f
     LoadedLibrary tagsift(TagsiftPath());
     const TagsiftFunctions functions = BindTagsift(tagsift);
     const TagRule rule = [&groups](const char* tag, int kind, const PageContext& page) {
-      return ApplySourceRule(tag, kind, page, groups);
+      return SourceRuleRewrite(tag, kind, page, groups);
     };
     for (const std::string& page : pages) {
       Report(progress, "Optimizing file size: " + NameOf(page));

@@ -19,7 +19,11 @@ struct PageRewriter final {
   static PageRewriter* Self(TagsiftHandler* h) { return reinterpret_cast<PageRewriter*>(h); }
   static int OnTag(TagsiftHandler* h, const char* tag, int kind, const char*) {
     PageRewriter* self = Self(h);
-    self->output += (*self->rule)(tag, kind, *self->page);
+    if (std::optional<std::string> rewritten = (*self->rule)(tag, kind, *self->page)) {
+      self->output += *rewritten;
+    } else {
+      self->output += tag;
+    }
     return 0;
   }
   static int OnText(TagsiftHandler* h, const char* text) {

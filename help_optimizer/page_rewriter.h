@@ -5,6 +5,7 @@
 #include "help_optimizer/tagsift_binding.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace helpslim {
@@ -16,8 +17,9 @@ struct PageContext final {
   unsigned pageCodePage = 0;  // 0 when the page declares no charset, or one not in the table
 };
 
-// Returns the tag text to write in place of `tag`.
-using TagRule = std::function<std::string(const char* tag, int kind, const PageContext& page)>;
+// Returns the tag text to write in place of `tag`, or nullopt to keep `tag` as it is.
+using TagRule =
+    std::function<std::optional<std::string>(const char* tag, int kind, const PageContext& page)>;
 
 enum class RewriteResult {
   Written,    // the page file now holds the rewritten page
