@@ -11,7 +11,7 @@ class SnapshotDocument;
 
 // The frames of a document; each item is a window over the frame's own snapshot document.
 class SnapshotFrames final : public IHTMLFramesCollection2 {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   explicit SnapshotFrames(std::vector<IHTMLDocument2*> frames) : frames_(std::move(frames)) {
@@ -44,23 +44,12 @@ class SnapshotFrames final : public IHTMLFramesCollection2 {
 // The window of a snapshot document. It is made on request and holds its document, so the
 // document never holds a window and no reference cycle forms.
 class SnapshotWindow final : public IHTMLWindow2, public IHTMLWindow3 {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   explicit SnapshotWindow(IHTMLDocument2* document) : document_(document) { document_->AddRef(); }
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLWindow2 ||
-        riid == IID_IHTMLFramesCollection2) {
-      *object = static_cast<IHTMLWindow2*>(this);
-    } else if (riid == IID_IHTMLWindow3) {
-      *object = static_cast<IHTMLWindow3*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return QueryWindowInterface(this, riid, object);
   }
   HRESULT item(VARIANT* index, VARIANT* result) override {
     IHTMLFramesCollection2* frames = nullptr;
@@ -115,7 +104,7 @@ HRESULT SnapshotFrames::item(VARIANT* index, VARIANT* result) {
 }
 
 class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   explicit SnapshotDocument(DocumentSnapshot snapshot)

@@ -1,6 +1,6 @@
 // Pieces the snapshot and the live object model share: a selection held as text, a style whose
-// properties are put and got by name, the interfaces an element answers for its tag, and a fixed
-// list of elements behind IHTMLElementCollection.
+// properties are put and got by name, the interfaces an element answers for its tag and those of
+// a window, and a fixed list of elements behind IHTMLElementCollection.
 #pragma once
 
 #include "platform/html/html_document.h"
@@ -18,7 +18,7 @@ IHTMLSelectionObject* NewHeldSelection(std::string html, std::string text);
 bool SameTagName(std::string_view a, std::string_view b);
 
 class StyleByName : public IHTMLStyle {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -58,12 +58,30 @@ HRESULT QueryElementInterface(Element* element, std::string_view tag, REFIID rii
   return S_OK;
 }
 
+// The interfaces of a window: IHTMLWindow2 (which is also its own frames collection) and
+// IHTMLWindow3.
+template <typename Window>
+HRESULT QueryWindowInterface(Window* window, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLWindow2 ||
+      riid == IID_IHTMLFramesCollection2) {
+    *object = static_cast<IHTMLWindow2*>(window);
+  } else if (riid == IID_IHTMLWindow3) {
+    *object = static_cast<IHTMLWindow3*>(window);
+  } else {
+    return E_NOINTERFACE;
+  }
+  static_cast<IHTMLWindow2*>(window)->AddRef();
+  return S_OK;
+}
+
 // A collection fixed when it was made. `Entry` is how it keeps one element; a kind of collection
 // says how an entry becomes an element object, what its tag is and how it makes a collection of
 // some of its entries.
 template <typename Entry>
 class FixedElementList : public IHTMLElementCollection {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {

@@ -49,23 +49,12 @@ const char kMarkupScript[] =
 class LiveDocument;
 
 class LiveWindow final : public IHTMLWindow2, public IHTMLWindow3 {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   explicit LiveWindow(LiveTarget target) : target_(std::move(target)) {}
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLFramesCollection2 ||
-        riid == IID_IHTMLWindow2) {
-      *object = static_cast<IHTMLWindow2*>(this);
-    } else if (riid == IID_IHTMLWindow3) {
-      *object = static_cast<IHTMLWindow3*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return QueryWindowInterface(this, riid, object);
   }
   HRESULT item(VARIANT* index, VARIANT* result) override;
   HRESULT get_length(LONG* length) override {
@@ -100,7 +89,7 @@ class LiveWindow final : public IHTMLWindow2, public IHTMLWindow3 {
 };
 
 class LiveDocument final : public IHTMLDocument2, public IPageContent {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   explicit LiveDocument(LiveTarget target) : target_(std::move(target)) {}

@@ -1,4 +1,5 @@
 #include "platform/html/document_snapshot.h"
+#include "platform/html/interface_access.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,6 @@ std::string Text(BSTR value) {
   std::string text = Utf8FromBstr(value);
   SysFreeString(value);
   return text;
-}
-
-template <typename T>
-T* Query(IUnknown* object, REFIID iid) {
-  void* out = nullptr;
-  if (FAILED(object->QueryInterface(iid, &out))) return nullptr;
-  return static_cast<T*>(out);
 }
 
 DocumentSnapshot SamplePage() {
@@ -70,7 +64,7 @@ TEST_F(SnapshotDocumentTest, SelectionRangeGivesMarkupAndText) {
   ASSERT_EQ(document->get_selection(&selection), S_OK);
   IDispatch* rangeObject = nullptr;
   ASSERT_EQ(selection->createRange(&rangeObject), S_OK);
-  IHTMLTxtRange* range = Query<IHTMLTxtRange>(rangeObject, IID_IHTMLTxtRange);
+  IHTMLTxtRange* range = QueryAs<IHTMLTxtRange>(rangeObject, IID_IHTMLTxtRange);
   ASSERT_NE(range, nullptr);
   BSTR value = nullptr;
   range->get_htmlText(&value);
@@ -94,7 +88,7 @@ TEST_F(SnapshotDocumentTest, FramesLeadToTheirOwnDocuments) {
   VARIANT result;
   ASSERT_EQ(frames->item(&index, &result), S_OK);
   ASSERT_EQ(result.vt, VT_DISPATCH);
-  IHTMLWindow2* window = Query<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2);
+  IHTMLWindow2* window = QueryAs<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2);
   ASSERT_NE(window, nullptr);
   IHTMLDocument2* frameDocument = nullptr;
   ASSERT_EQ(window->get_document(&frameDocument), S_OK);
@@ -119,7 +113,7 @@ TEST_F(SnapshotDocumentTest, TagsCollectionFindsElementKindsAndKeepsStyles) {
   IDispatch* imagesObject = nullptr;
   ASSERT_EQ(all->tags(tag, &imagesObject), S_OK);
   VariantClear(&tag);
-  IHTMLElementCollection* images = Query<IHTMLElementCollection>(imagesObject,
+  IHTMLElementCollection* images = QueryAs<IHTMLElementCollection>(imagesObject,
                                                                  IID_IHTMLElementCollection);
   imagesObject->Release();
   LONG length = 0;
@@ -131,9 +125,9 @@ TEST_F(SnapshotDocumentTest, TagsCollectionFindsElementKindsAndKeepsStyles) {
   index.lVal = 0;
   IDispatch* first = nullptr;
   ASSERT_EQ(images->item(index, index, &first), S_OK);
-  IHTMLImgElement* image = Query<IHTMLImgElement>(first, IID_IHTMLImgElement);
+  IHTMLImgElement* image = QueryAs<IHTMLImgElement>(first, IID_IHTMLImgElement);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(Query<IHTMLEmbedElement>(first, IID_IHTMLEmbedElement), nullptr);
+  EXPECT_EQ(QueryAs<IHTMLEmbedElement>(first, IID_IHTMLEmbedElement), nullptr);
   LONG width = 0;
   image->get_width(&width);
   EXPECT_EQ(width, 20);
@@ -141,7 +135,7 @@ TEST_F(SnapshotDocumentTest, TagsCollectionFindsElementKindsAndKeepsStyles) {
   image->get_src(&value);
   EXPECT_EQ(Text(value), "a.gif");
 
-  IHTMLElement* element = Query<IHTMLElement>(first, IID_IHTMLElement);
+  IHTMLElement* element = QueryAs<IHTMLElement>(first, IID_IHTMLElement);
   IHTMLStyle* style = nullptr;
   element->get_style(&style);
   style->put_visibility(BstrFromUtf8("hidden"));
@@ -160,9 +154,9 @@ TEST_F(SnapshotDocumentTest, TagsCollectionFindsElementKindsAndKeepsStyles) {
   tag.bstrVal = BstrFromUtf8("IMG");
   again->tags(tag, &imagesObject);
   VariantClear(&tag);
-  images = Query<IHTMLElementCollection>(imagesObject, IID_IHTMLElementCollection);
+  images = QueryAs<IHTMLElementCollection>(imagesObject, IID_IHTMLElementCollection);
   images->item(index, index, &first);
-  element = Query<IHTMLElement>(first, IID_IHTMLElement);
+  element = QueryAs<IHTMLElement>(first, IID_IHTMLElement);
   element->get_style(&style);
   style->get_visibility(&value);
   EXPECT_EQ(Text(value), "hidden");
@@ -176,7 +170,7 @@ TEST_F(SnapshotDocumentTest, TagsCollectionFindsElementKindsAndKeepsStyles) {
 }
 
 TEST_F(SnapshotDocumentTest, OffersWholeMarkupAndResources) {
-  IPageContent* content = Query<IPageContent>(document, IID_IPageContent);
+  IPageContent* content = QueryAs<IPageContent>(document, IID_IPageContent);
   ASSERT_NE(content, nullptr);
   std::string markup;
   content->GetDocumentMarkup(&markup);
@@ -199,7 +193,7 @@ TEST(SnapshotDocument, CollectionItemsByIdOrName) {
   auto textOfItem = [&](VARIANT name, VARIANT index) -> std::string {
     IDispatch* found = nullptr;
     if (all->item(name, index, &found) != S_OK) return "refused";
-    IHTMLElement* element = Query<IHTMLElement>(found, IID_IHTMLElement);
+    IHTMLElement* element = QueryAs<IHTMLElement>(found, IID_IHTMLElement);
     found->Release();
     BSTR value = nullptr;
     element->get_innerText(&value);

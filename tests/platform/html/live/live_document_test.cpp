@@ -2,6 +2,7 @@
 // through the script bridge, changing styles, the page content capture, a frame of another
 // origin, and a page that went away.
 #include "platform/html/live/live_document.h"
+#include "platform/html/interface_access.h"
 #include "platform/html/live/live_events.h"
 
 #include "outside/page_capture/quiet_page.h"
@@ -41,12 +42,6 @@ std::string Text(const std::function<HRESULT(BSTR*)>& get) {
   return text;
 }
 
-template <typename T>
-T* Query(IUnknown* object, REFIID iid) {
-  void* out = nullptr;
-  return object && SUCCEEDED(object->QueryInterface(iid, &out)) ? static_cast<T*>(out) : nullptr;
-}
-
 VARIANT Index(LONG i) {
   VARIANT v;
   v.vt = VT_I4;
@@ -68,7 +63,7 @@ class LiveDocumentTest : public testing::Test {
     if (FAILED(document_->get_frames(frames.out()))) return nullptr;
     VARIANT index = Index(i), result;
     if (FAILED(frames->item(&index, &result)) || result.vt != VT_DISPATCH) return nullptr;
-    Ref<IHTMLWindow2> window{Query<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)};
+    Ref<IHTMLWindow2> window{QueryAs<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)};
     VariantClear(&result);
     IHTMLDocument2* frame = nullptr;
     if (!window.p || FAILED(window->get_document(&frame))) return nullptr;
@@ -96,7 +91,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   Ref<IDispatch> imagesDispatch;
   ASSERT_EQ(all->tags(tag, imagesDispatch.out()), S_OK);
   VariantClear(&tag);
-  Ref<IHTMLElementCollection> images{Query<IHTMLElementCollection>(imagesDispatch.p, IID_IHTMLElementCollection)};
+  Ref<IHTMLElementCollection> images{QueryAs<IHTMLElementCollection>(imagesDispatch.p, IID_IHTMLElementCollection)};
   ASSERT_TRUE(images.p);
   LONG length = 0;
   ASSERT_EQ(images->get_length(&length), S_OK);
@@ -104,7 +99,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
 
   Ref<IDispatch> first;
   ASSERT_EQ(images->item(Index(0), VARIANT(), first.out()), S_OK);
-  Ref<IHTMLElement> image{Query<IHTMLElement>(first.p, IID_IHTMLElement)};
+  Ref<IHTMLElement> image{QueryAs<IHTMLElement>(first.p, IID_IHTMLElement)};
   ASSERT_TRUE(image.p);
   EXPECT_EQ(Text([&](BSTR* v) { return image->get_tagName(v); }), "IMG");
   BSTR name = BstrFromUtf8("id");
@@ -120,12 +115,12 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   SysFreeString(name);
   EXPECT_NE(Text([&](BSTR* v) { return image->get_outerHTML(v); }).find("img/red.png"), std::string::npos);
 
-  Ref<IHTMLImgElement> img{Query<IHTMLImgElement>(first.p, IID_IHTMLImgElement)};
+  Ref<IHTMLImgElement> img{QueryAs<IHTMLImgElement>(first.p, IID_IHTMLImgElement)};
   ASSERT_TRUE(img.p);
   LONG width = 0;
   ASSERT_EQ(img->get_width(&width), S_OK);
   EXPECT_EQ(width, 20);
-  EXPECT_EQ(Query<IHTMLEmbedElement>(first.p, IID_IHTMLEmbedElement), nullptr);
+  EXPECT_EQ(QueryAs<IHTMLEmbedElement>(first.p, IID_IHTMLEmbedElement), nullptr);
 
   Ref<IDispatch> byId;
   VARIANT key;
@@ -133,7 +128,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   key.bstrVal = BstrFromUtf8("lazy");
   ASSERT_EQ(images->item(key, VARIANT(), byId.out()), S_OK);
   VariantClear(&key);
-  Ref<IHTMLElement> lazy{Query<IHTMLElement>(byId.p, IID_IHTMLElement)};
+  Ref<IHTMLElement> lazy{QueryAs<IHTMLElement>(byId.p, IID_IHTMLElement)};
   EXPECT_NE(Text([&](BSTR* v) { return lazy->get_outerHTML(v); }).find("lazy.png"), std::string::npos);
   Ref<IDispatch> beyond;
   EXPECT_EQ(images->item(Index(4), VARIANT(), beyond.out()), E_INVALIDARG);
@@ -165,7 +160,7 @@ TEST_F(LiveDocumentTest, FramesGiveTheirOwnDocuments) {
   Ref<IHTMLElement> body;
   ASSERT_EQ(second->get_body(body.out()), S_OK);
   EXPECT_NE(Text([&](BSTR* v) { return body->get_innerHTML(v); }).find("../img/f2.png"), std::string::npos);
-  EXPECT_EQ(Query<IPageContent>(second.p, IID_IPageContent), nullptr)
+  EXPECT_EQ(QueryAs<IPageContent>(second.p, IID_IPageContent), nullptr)
       << "a frame is captured as part of its page";
   VARIANT index = Index(2), result;
   EXPECT_EQ(frames->item(&index, &result), E_INVALIDARG);
@@ -184,14 +179,14 @@ TEST_F(LiveDocumentTest, SelectionGivesMarkupAndTextOrNone) {
   EXPECT_EQ(Text([&](BSTR* v) { return selection->get_type(v); }), "Text");
   Ref<IDispatch> rangeDispatch;
   ASSERT_EQ(selection->createRange(rangeDispatch.out()), S_OK);
-  Ref<IHTMLTxtRange> range{Query<IHTMLTxtRange>(rangeDispatch.p, IID_IHTMLTxtRange)};
+  Ref<IHTMLTxtRange> range{QueryAs<IHTMLTxtRange>(rangeDispatch.p, IID_IHTMLTxtRange)};
   ASSERT_TRUE(range.p);
   EXPECT_EQ(Text([&](BSTR* v) { return range->get_text(v); }), "Caf\xC3\xA9 text");
   EXPECT_EQ(Text([&](BSTR* v) { return range->get_htmlText(v); }), "Caf\xC3\xA9 text");
 }
 
 TEST_F(LiveDocumentTest, PageContentHoldsEveryResourceWithFramesUnderTheirAddresses) {
-  Ref<IPageContent> content{Query<IPageContent>(document_.p, IID_IPageContent)};
+  Ref<IPageContent> content{QueryAs<IPageContent>(document_.p, IID_IPageContent)};
   ASSERT_TRUE(content.p);
   std::string markup;
   ASSERT_EQ(content->GetDocumentMarkup(&markup), S_OK);
@@ -359,7 +354,7 @@ TEST_F(CrossOriginFrameTest, FrameOfAnotherOriginCannotBeRead) {
   ASSERT_EQ(document->get_frames(frames.out()), S_OK);
   VARIANT index = Index(0), result;
   ASSERT_EQ(frames->item(&index, &result), S_OK);
-  Ref<IHTMLWindow2> window{Query<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)};
+  Ref<IHTMLWindow2> window{QueryAs<IHTMLWindow2>(result.pdispVal, IID_IHTMLWindow2)};
   VariantClear(&result);
   Ref<IHTMLDocument2> frame;
   EXPECT_EQ(window->get_document(frame.out()), E_FAIL);
