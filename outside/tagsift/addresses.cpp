@@ -42,6 +42,23 @@ bool IsFileScheme(const UriReference& uri) {
   return uri.scheme && EqualsNoCase(*uri.scheme, "file");
 }
 
+// The split base address of `base`, remembered on this thread for the next call: a caller
+// resolves all the addresses of a page against one base, and working out that base again for
+// each address was most of the time spent. A base that is a relative path depends on the current
+// folder, so it is worked out every time.
+const std::optional<UriReference>& SplitBaseAddress(std::string_view base) {
+  thread_local bool remembered = false;
+  thread_local std::string lastBase;
+  thread_local std::optional<UriReference> lastSplit;
+  if (remembered && base == lastBase) return lastSplit;
+  const std::optional<std::string> address = BaseAddressOf(base);
+  lastSplit = address ? std::optional<UriReference>(SplitUri(*address)) : std::nullopt;
+  const std::string_view trimmed = TrimHtmlSpace(base);
+  remembered = trimmed.starts_with("/") || SplitUri(trimmed).scheme.has_value();
+  lastBase = base;
+  return lastSplit;
+}
+
 }  // namespace
 
 std::string PercentDecode(std::string_view text) {
@@ -102,9 +119,9 @@ std::optional<std::string> AbsoluteAddress(std::string_view address, std::string
   if (reference.scheme) {
     resolved = ResolveUri(reference, reference);
   } else {
-    const std::optional<std::string> baseAddress = BaseAddressOf(base);
+    const std::optional<UriReference>& baseAddress = SplitBaseAddress(base);
     if (!baseAddress) return std::nullopt;
-    resolved = ResolveUri(reference, SplitUri(*baseAddress));
+    resolved = ResolveUri(reference, *baseAddress);
   }
   if (!resolved) return std::nullopt;
   for (char& c : *resolved->scheme) c = AsciiLower(c);
