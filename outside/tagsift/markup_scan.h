@@ -15,6 +15,12 @@ struct AttributeSpan final {
   std::size_t end = 0;                        // just after the value (and its closing quote)
 };
 
+struct TagExtent final {
+  bool terminated = false;  // a '>' closes the tag
+  std::size_t end = 0;      // just after the closing '>' when terminated
+  std::size_t nameEnd = 0;  // end of the tag name
+};
+
 struct TagScan final {
   bool terminated = false;  // a '>' closes the tag
   std::size_t end = 0;      // just after the closing '>' when terminated
@@ -33,5 +39,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // quotes matter only around a value after "=". Text not starting with '<' is scanned as a list
 // of attributes from `from`.
 TagScan ScanTag(std::string_view text, std::size_t from = 0);
+
+// The same scan without keeping the attributes, for the tokenizer, which needs only where the
+// tag's name and the tag end.
+TagExtent ScanTagExtent(std::string_view text, std::size_t from);
 
 }  // namespace tagsift

@@ -68,7 +68,7 @@ Markup ScanMarkup(std::string_view page, std::size_t at) {
   const bool isEndTag = rest.starts_with("</");
   const std::size_t nameAt = isEndTag ? 2 : 1;
   if (rest.size() <= nameAt || !IsAsciiLetter(rest[nameAt])) return markup;
-  const TagScan scan = ScanTag(page, at);
+  const TagExtent scan = ScanTagExtent(page, at);
   if (!scan.terminated) {
     markup.unterminated = true;
     return markup;
