@@ -64,15 +64,21 @@ const std::optional<UriReference>& SplitBaseAddress(std::string_view base) {
 std::string PercentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
+  // Copies the runs between '%' signs whole.
+  std::size_t i = 0;
+  for (std::size_t percent = text.find('%'); percent != std::string_view::npos;
+       percent = text.find('%', i)) {
+    out.append(text.substr(i, percent - i));
+    i = percent;
+    if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
       out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
+      i += 3;
     } else {
-      out += text[i];
+      out += '%';
+      i += 1;
     }
   }
+  out.append(text.substr(i));
   return out;
 }
 

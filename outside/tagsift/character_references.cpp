@@ -68,33 +68,36 @@ std::size_t DecodeOne(std::string_view text, std::string& out) {
 std::string DecodeCharacterReferences(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '&') {
-      const std::size_t used = DecodeOne(text.substr(i), out);
-      if (used > 0) {
-        i += used;
-        continue;
-      }
+  // Copies the runs between '&' signs whole.
+  std::size_t i = 0;
+  for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', i)) {
+    out.append(text.substr(i, amp - i));
+    const std::size_t used = DecodeOne(text.substr(amp), out);
+    if (used > 0) {
+      i = amp + used;
+    } else {
+      out += '&';
+      i = amp + 1;
     }
-    out += text[i++];
   }
+  out.append(text.substr(i));
   return out;
 }
 
 std::string EscapeForAttribute(std::string_view value, char quote) {
+  // The characters to escape: '&' always, and the quotes the value may not hold.
+  const std::string_view special = quote == '"' ? "&\"" : quote == '\'' ? "&'" : "&\"'";
   std::string out;
   out.reserve(value.size());
-  for (char c : value) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '"' && quote != '\'') {
-      out += "&quot;";
-    } else if (c == '\'' && quote != '"') {
-      out += "&#39;";
-    } else {
-      out += c;
-    }
+  std::size_t i = 0;
+  for (std::size_t at = value.find_first_of(special); at != std::string_view::npos;
+       at = value.find_first_of(special, i)) {
+    out.append(value.substr(i, at - i));
+    const char c = value[at];
+    out += c == '&' ? "&amp;" : c == '"' ? "&quot;" : "&#39;";
+    i = at + 1;
   }
+  out.append(value.substr(i));
   return out;
 }
 

@@ -60,8 +60,26 @@ std::string ComposeUri(const UriReference& uri) {
   return out;
 }
 
-// Section 5.2.4, on a copy consumed from the front.
+namespace {
+
+// Whether any '/'-separated segment of the path is "." or "..".
+bool HasDotSegment(std::string_view path) {
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = std::min(path.find('/', begin), path.size());
+    const std::string_view segment = path.substr(begin, end - begin);
+    if (segment == "." || segment == "..") return true;
+    if (end == path.size()) return false;
+    begin = end + 1;
+  }
+}
+
+}  // namespace
+
+// Section 5.2.4, on a copy consumed from the front. Every step of it removes or rewrites a "."
+// or ".." segment and copies anything else, so a path without one is its own result.
 std::string RemoveDotSegments(std::string_view path) {
+  if (!HasDotSegment(path)) return std::string(path);
   std::string input(path);
   std::string output;
   std::size_t at = 0;  // the unconsumed input is input.substr(at)
