@@ -1,5 +1,6 @@
 #include "platform/com/component_categories.h"
 
+#include "platform/com/ref_count.h"
 #include "platform/registry/registry.h"
 
 #include <atomic>
@@ -44,6 +45,8 @@ HRESULT RemoveClassCategories(REFCLSID clsid, const char* kind, ULONG count, CAT
 }
 
 class CategoriesManager final : public ICatRegister {
+  QBX_COM_REFCOUNT
+
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -54,12 +57,6 @@ class CategoriesManager final : public ICatRegister {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT RegisterCategories(ULONG count, CATEGORYINFO* categories) override {
@@ -111,7 +108,6 @@ class CategoriesManager final : public ICatRegister {
 
  private:
   ~CategoriesManager() = default;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

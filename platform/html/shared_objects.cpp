@@ -5,7 +5,7 @@
 namespace {
 
 class HeldTextRange final : public IHTMLTxtRange {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   HeldTextRange(std::string html, std::string text)
@@ -30,7 +30,7 @@ class HeldTextRange final : public IHTMLTxtRange {
 };
 
 class HeldSelection final : public IHTMLSelectionObject {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   HeldSelection(std::string html, std::string text)

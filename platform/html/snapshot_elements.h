@@ -26,7 +26,7 @@ class SnapshotElement final : public IHTMLElement,
                               public IHTMLObjectElement,
                               public IHTMLEmbedElement,
                               public IHTMLImgElement {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   // `markup` is the whole page the element was found in (shared with the document).

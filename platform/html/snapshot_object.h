@@ -1,24 +1,10 @@
-// Reference counting and the non-scriptable IDispatch part shared by the snapshot objects. A
-// class lists its interfaces in QueryInterface itself; these macros only fill in the rest.
+// The non-scriptable IDispatch part shared by the document objects (their reference counting is
+// QBX_COM_REFCOUNT). A class lists its interfaces in QueryInterface itself; these macros only
+// fill in the rest.
 #pragma once
 
+#include "platform/com/ref_count.h"
 #include "platform/html/dispatch.h"
-
-#include <atomic>
-
-#define QBX_SNAPSHOT_REFCOUNT                                                        \
- public:                                                                             \
-  ULONG AddRef() override { return ++references_; }                                  \
-  ULONG Release() override {                                                         \
-    ULONG left = --references_;                                                      \
-    if (left == 0) delete this;                                                      \
-    return left;                                                                     \
-  }                                                                                  \
-                                                                                     \
- private:                                                                            \
-  std::atomic<ULONG> references_{1};                                                 \
-                                                                                     \
- public:
 
 // Snapshot objects are reached through their interfaces only; they have no type information and
 // cannot be scripted by name.

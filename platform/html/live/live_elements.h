@@ -35,7 +35,7 @@ class LiveElement final : public IHTMLElement,
                           public IHTMLObjectElement,
                           public IHTMLEmbedElement,
                           public IHTMLImgElement {
-  QBX_SNAPSHOT_REFCOUNT
+  QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
   LiveElement(LiveTarget target, ElementHandle handle)

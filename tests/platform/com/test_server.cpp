@@ -1,6 +1,7 @@
 // A tiny in-process COM server for the object-creation tests: one class, its factory, and the
 // entry points DllGetClassObject and DllCanUnloadNow.
 #include "platform/com/class_factory.h"
+#include "platform/com/ref_count.h"
 #include "tests/platform/com/test_server_interface.h"
 
 #include <atomic>
@@ -13,6 +14,8 @@ namespace {
 std::atomic<LONG> liveCount{0};
 
 class Adder final : public ITestAdder {
+  QBX_COM_REFCOUNT
+
  public:
   Adder() { ++liveCount; }
   HRESULT QueryInterface(REFIID riid, void** object) override {
@@ -24,12 +27,6 @@ class Adder final : public ITestAdder {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
@@ -48,10 +45,11 @@ class Adder final : public ITestAdder {
 
  private:
   ~Adder() { --liveCount; }
-  std::atomic<ULONG> references_{1};
 };
 
 class Factory final : public IClassFactory {
+  QBX_COM_REFCOUNT
+
  public:
   Factory() { ++liveCount; }
   HRESULT QueryInterface(REFIID riid, void** object) override {
@@ -64,12 +62,6 @@ class Factory final : public IClassFactory {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     return CreateUnaggregated<Adder>(outer, riid, object);
   }
@@ -77,7 +69,6 @@ class Factory final : public IClassFactory {
 
  private:
   ~Factory() { --liveCount; }
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
