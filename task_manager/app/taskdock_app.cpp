@@ -9,6 +9,7 @@
 #include "task_manager/task_runner/task_runner.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 TaskdockApp::TaskdockApp(TaskList& tasks, UINT taskbarCreated, TaskdockPaths paths,
@@ -48,7 +49,18 @@ void TaskdockApp::Exit() {
     tasks_.Save(paths_.automaticTaskFile);
   drop_->Tray().Remove();
   // The command is still being handled by the drop window: destroy it once that has returned.
+  DestroyWindowsAndQuitOutsideNestedLoops();
+}
+
+void TaskdockApp::DestroyWindowsAndQuitOutsideNestedLoops() {
   QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    // Inside a nested event loop (a message box asked from a tray refresh, say) a handler of the
+    // windows is still on the stack below: destroying them now would pull them out from under it.
+    if (QThread::currentThread()->loopLevel() > 1) {
+      QTimer::singleShot(50, QCoreApplication::instance(),
+                         [this] { DestroyWindowsAndQuitOutsideNestedLoops(); });
+      return;
+    }
     DestroyWindows();
     QCoreApplication::quit();
   });

@@ -40,6 +40,7 @@ class TaskdockApp final {
  private:
   void ShowMenu(QPoint at);
   void DestroyWindows();
+  void DestroyWindowsAndQuitOutsideNestedLoops();
 
   TaskList& tasks_;
   UINT taskbarCreated_;

@@ -394,3 +394,47 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace e2e {
+namespace {
+
+// Without the book library Taskdock shows the load failure in a real (modal) message box from
+// its first tray refresh. An Exit arriving while that box is open must not pull the windows out
+// from under the refresh that is still waiting for the box: Taskdock saves, stays up until the
+// box is gone, and then ends normally.
+TEST_F(TaskdockProcess, ExitWhileTheLibraryFailureBoxIsOpenEndsCleanly) {
+  const std::string folder = std::string(std::getenv("QBX_SANDBOX_ROOT")) + "/no-library/";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(ProgramFolder() + "Taskdock.exe", folder + "Taskdock.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  QProcess taskdock;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QBX_MESSAGE_BOX_LOG");  // the real box, with its own event loop
+  taskdock.setProcessEnvironment(env);
+  taskdock.setProcessChannelMode(QProcess::ForwardedChannels);
+  taskdock.start(QString::fromStdString(folder + "Taskdock.exe"), {});
+  ASSERT_TRUE(taskdock.waitForStarted(30000));
+  const auto waitFor = [&](const std::function<bool()>& done, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents();
+      QThread::msleep(50);
+    }
+    return done();
+  };
+  ASSERT_TRUE(waitFor([] { return FindWindow(nullptr, "QuillboxExpress_Taskdock_Window") != nullptr; },
+                      30000));
+  QThread::msleep(2500);  // at least one timer tick: the box is up and its loop running
+  ASSERT_TRUE(Taskdock::Post(WM_COMMAND, 32796));
+  ASSERT_TRUE(waitFor([] { return std::filesystem::exists(AutomaticTaskFile()); }, 30000))
+      << "Exit did not save the tasks";
+  QThread::msleep(1000);
+  EXPECT_EQ(taskdock.state(), QProcess::Running) << "Taskdock went down under its open box";
+  ::kill(static_cast<pid_t>(taskdock.processId()), SIGTERM);  // closes the box and the program
+  ASSERT_TRUE(taskdock.waitForFinished(30000));
+  EXPECT_EQ(taskdock.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(taskdock.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace e2e
