@@ -11,6 +11,21 @@ namespace {
 
 constexpr std::size_t kLongestTag = 16384;
 
+// An attribute value, in the page's code page, resolved against the page's base address.
+std::optional<std::string> AbsoluteFormOf(const char* value, const PageContext& page) {
+  const TagsiftFunctions& f = *page.functions;
+  // A value that does not convert keeps its bytes.
+  std::string converted = FromPageCodePage(value, page.pageCodePage).value_or(value);
+  if (converted.size() >= TAGSIFT_BUFFER_SIZE) return std::nullopt;
+  if (f.BuildAbsURL == nullptr) return std::nullopt;
+  char address[TAGSIFT_BUFFER_SIZE];
+  address[0] = '\0';
+  f.BuildAbsURL(converted.c_str(), page.baseAddress.c_str(), address);
+  address[TAGSIFT_BUFFER_SIZE - 1] = '\0';
+  if (address[0] == '\0') return std::nullopt;
+  return std::string(address);
+}
+
 // The attribute's value resolved to its absolute form; nullopt when the tag is too long, lacks
 // the attribute, or the value has no absolute form.
 std::optional<std::string> ResolvedAttribute(const char* tag, const char* attribute,
@@ -23,16 +38,9 @@ std::optional<std::string> ResolvedAttribute(const char* tag, const char* attrib
   value[0] = '\0';
   if (f.GetValue(tag, attribute, value) == 0) return std::nullopt;
   value[TAGSIFT_BUFFER_SIZE - 1] = '\0';
-  // A value that does not convert keeps its bytes.
-  std::string converted = FromPageCodePage(value, page.pageCodePage).value_or(value);
-  if (converted.size() >= TAGSIFT_BUFFER_SIZE) return std::nullopt;
-  if (f.BuildAbsURL == nullptr) return std::nullopt;
-  char address[TAGSIFT_BUFFER_SIZE];
-  address[0] = '\0';
-  f.BuildAbsURL(converted.c_str(), page.baseAddress.c_str(), address);
-  address[TAGSIFT_BUFFER_SIZE - 1] = '\0';
-  if (address[0] == '\0') return std::nullopt;
-  return std::string(address);
+  const auto [known, added] = page.resolvedValues.try_emplace(value);
+  if (added) known->second = AbsoluteFormOf(value, page);
+  return known->second;
 }
 
 // The tag with the attribute set to `value`, written in the page's own code page. The buffer

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace helpslim {
 
@@ -15,6 +16,10 @@ struct PageContext final {
   std::string baseAddress;
   std::string rootAddress;
   unsigned pageCodePage = 0;  // 0 when the page declares no charset, or one not in the table
+  // The absolute forms of the attribute values met on this page so far, by value (nullopt for
+  // a value without one). A page names the same few files many times over, and a value resolves
+  // the same way in whichever tag it stands; filled by the rules as they go.
+  mutable std::unordered_map<std::string, std::optional<std::string>> resolvedValues;
 };
 
 // Returns the tag text to write in place of `tag`, or nullopt to keep `tag` as it is.

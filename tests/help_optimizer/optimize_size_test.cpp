@@ -82,6 +82,28 @@ TEST(OptimizeSize, ThreeEqualPicturesMakeOneGroupAndOneReport) {
   EXPECT_THAT(a, testing::MatchesRegex(".*<img src=\"" + root.string() + "/[abc]_files/p\\.gif\">.*"));
 }
 
+// One value named twice on a page, and the same value on a page of another folder, where it
+// names a different file that has no twin.
+TEST(OptimizeSize, RepeatedValuesResolveAgainstTheirOwnPage) {
+  const fs::path root = FreshFolder("repeated");
+  const std::string twice = PageWith("<img src=\"x_files/p.png\"><img src=x_files/p.png alt=2>");
+  WriteFile(root / "a.htm", twice);
+  WriteFile(root / "x_files" / "p.png", kPicture);
+  WriteFile(root / "y_files" / "q.png", kPicture);
+  WriteFile(root / "sub.htm" / "a.htm", twice);
+  WriteFile(root / "sub.htm" / "x_files" / "p.png", kOtherPicture);
+  HelpslimLibrary helpslim;
+  helpslim.OptimizeSize(root.string());
+
+  const std::string a = ReadFile(root / "a.htm");
+  const fs::path kept = a.find((root / "x_files").string()) != std::string::npos
+                            ? root / "x_files" / "p.png"
+                            : root / "y_files" / "q.png";
+  EXPECT_EQ(a, PageWith("<img src=\"" + kept.string() + "\"><img src=\"" + kept.string() +
+                        "\" alt=2>"));
+  EXPECT_EQ(ReadFile(root / "sub.htm" / "a.htm"), twice);
+}
+
 TEST(OptimizeSize, PictureOutsideFilesFoldersTakesNoPart) {
   const fs::path root = FreshFolder("outside-files");
   const std::string a = PageWith("<img src=\"img/pic.png\">");
