@@ -1,7 +1,27 @@
 #include "outside/tagsift/markup_scan.h"
 
+#include <array>
+
 namespace tagsift {
 namespace {
+
+// The bytes that end a tag name, an attribute name or an unquoted value, by class, so that the
+// loops below, which run over every byte of every tag, look each byte up once instead of
+// comparing it with each of those characters.
+enum ScanClass : unsigned char { kSpace = 1, kSlash = 2, kGreater = 4, kEquals = 8 };
+
+constexpr std::array<unsigned char, 256> kScanClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (char c : {' ', '\t', '\n', '\r', '\f'}) classes[static_cast<unsigned char>(c)] = kSpace;
+  classes['/'] = kSlash;
+  classes['>'] = kGreater;
+  classes['='] = kEquals;
+  return classes;
+}();
+
+inline bool IsIn(char c, unsigned classes) {
+  return (kScanClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
 
 // The one reading of a tag's attributes that ScanTag and ScanTagExtent share: fills `extent`
 // and hands every attribute to `onAttribute` in order.
@@ -12,11 +32,11 @@ void WalkTag(std::string_view s, std::size_t from, TagExtent& extent, OnAttribut
   if (i < n && s[i] == '<') {
     ++i;
     if (i < n && s[i] == '/') ++i;
-    while (i < n && !IsHtmlSpace(s[i]) && s[i] != '/' && s[i] != '>') ++i;
+    while (i < n && !IsIn(s[i], kSpace | kSlash | kGreater)) ++i;
   }
   extent.nameEnd = i;
   for (;;) {
-    while (i < n && (IsHtmlSpace(s[i]) || s[i] == '/')) ++i;
+    while (i < n && IsIn(s[i], kSpace | kSlash)) ++i;
     if (i >= n) {
       extent.end = n;
       return;
@@ -28,7 +48,7 @@ void WalkTag(std::string_view s, std::size_t from, TagExtent& extent, OnAttribut
     }
     AttributeSpan attribute;
     attribute.nameBegin = i++;  // a leading '=' belongs to the name
-    while (i < n && !IsHtmlSpace(s[i]) && s[i] != '/' && s[i] != '>' && s[i] != '=') ++i;
+    while (i < n && !IsIn(s[i], kSpace | kSlash | kGreater | kEquals)) ++i;
     attribute.nameEnd = i;
     std::size_t afterName = i;
     while (i < n && IsHtmlSpace(s[i])) ++i;
@@ -48,7 +68,7 @@ void WalkTag(std::string_view s, std::size_t from, TagExtent& extent, OnAttribut
         i = close + 1;
       } else {
         attribute.valueBegin = i;
-        while (i < n && !IsHtmlSpace(s[i]) && s[i] != '>') ++i;
+        while (i < n && !IsIn(s[i], kSpace | kGreater)) ++i;
         attribute.valueEnd = i;
       }
       attribute.end = i;
