@@ -1,26 +1,47 @@
 #include "outside/tagsift/tagsift.h"
 #include "outside/tagsift/tokenizer.h"
 
-#include <array>
-#include <utility>
-
 namespace tagsift {
 
+// Every tag of a page comes here, so the names are sorted by length first: a name is compared
+// only with the few of its own length.
 int KindOfTag(std::string_view lowerName, bool isEndTag) {
   if (isEndTag) return TAGSIFT_END_TAG;
-  static constexpr std::array<std::pair<std::string_view, int>, 19> kKinds{{
-      {"img", TAGSIFT_IMG},       {"image", TAGSIFT_IMG},       {"script", TAGSIFT_SCRIPT},
-      {"frame", TAGSIFT_FRAME},   {"style", TAGSIFT_STYLE},     {"iframe", TAGSIFT_IFRAME},
-      {"meta", TAGSIFT_META},     {"embed", TAGSIFT_EMBED},     {"body", TAGSIFT_BODY},
-      {"input", TAGSIFT_INPUT},   {"a", TAGSIFT_ANCHOR},        {"source", TAGSIFT_SOURCE},
-      {"track", TAGSIFT_SOURCE},  {"link", TAGSIFT_LINK},       {"audio", TAGSIFT_MEDIA},
-      {"video", TAGSIFT_MEDIA},   {"bgsound", TAGSIFT_MEDIA},   {"!--", TAGSIFT_COMMENT},
-      {"!", TAGSIFT_DECLARATION},
-  }};
-  for (const auto& [name, kind] : kKinds) {
-    if (name == lowerName) return kind;
+  const std::string_view n = lowerName;
+  switch (n.size()) {
+    case 1:
+      if (n == "a") return TAGSIFT_ANCHOR;
+      if (n == "!" || n == "?") return TAGSIFT_DECLARATION;
+      break;
+    case 3:
+      if (n == "img") return TAGSIFT_IMG;
+      if (n == "!--") return TAGSIFT_COMMENT;
+      break;
+    case 4:
+      if (n == "meta") return TAGSIFT_META;
+      if (n == "body") return TAGSIFT_BODY;
+      if (n == "link") return TAGSIFT_LINK;
+      break;
+    case 5:
+      if (n == "image") return TAGSIFT_IMG;
+      if (n == "frame") return TAGSIFT_FRAME;
+      if (n == "style") return TAGSIFT_STYLE;
+      if (n == "embed") return TAGSIFT_EMBED;
+      if (n == "input") return TAGSIFT_INPUT;
+      if (n == "track") return TAGSIFT_SOURCE;
+      if (n == "audio" || n == "video") return TAGSIFT_MEDIA;
+      break;
+    case 6:
+      if (n == "script") return TAGSIFT_SCRIPT;
+      if (n == "iframe") return TAGSIFT_IFRAME;
+      if (n == "source") return TAGSIFT_SOURCE;
+      break;
+    case 7:
+      if (n == "bgsound") return TAGSIFT_MEDIA;
+      break;
+    default:
+      break;
   }
-  if (lowerName == "?") return TAGSIFT_DECLARATION;
   return TAGSIFT_OTHER;
 }
 

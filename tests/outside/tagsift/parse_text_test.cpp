@@ -58,7 +58,8 @@ TEST_F(ParseTextTest, TagsComeWithKindAndLowerCaseName) {
       "<!doctype html><!-- c --><IMG SRC=a.png><Script src=s.js></script><frame src=f>"
       "<style>s</style><iframe src=i></iframe><meta charset=utf-8><embed src=e><body>"
       "<input type=image src=b.png><A HREF=x>x</A><source src=v><link href=c.css>"
-      "<video src=m></video><table>");
+      "<video src=m></video><image src=p><track src=t><audio src=u><bgsound src=b><?pi x?>"
+      "<table>");
   const std::vector<std::pair<int, std::string>> expected{
       {TAGSIFT_DECLARATION, "!"}, {TAGSIFT_COMMENT, "!--"}, {TAGSIFT_IMG, "img"},
       {TAGSIFT_SCRIPT, "script"}, {TAGSIFT_END_TAG, "script"}, {TAGSIFT_FRAME, "frame"},
@@ -66,7 +67,9 @@ TEST_F(ParseTextTest, TagsComeWithKindAndLowerCaseName) {
       {TAGSIFT_END_TAG, "iframe"}, {TAGSIFT_META, "meta"},     {TAGSIFT_EMBED, "embed"},
       {TAGSIFT_BODY, "body"},     {TAGSIFT_INPUT, "input"},   {TAGSIFT_ANCHOR, "a"},
       {TAGSIFT_END_TAG, "a"},     {TAGSIFT_SOURCE, "source"}, {TAGSIFT_LINK, "link"},
-      {TAGSIFT_MEDIA, "video"},   {TAGSIFT_END_TAG, "video"}, {TAGSIFT_OTHER, "table"}};
+      {TAGSIFT_MEDIA, "video"},   {TAGSIFT_END_TAG, "video"}, {TAGSIFT_IMG, "image"},
+      {TAGSIFT_SOURCE, "track"},  {TAGSIFT_MEDIA, "audio"},   {TAGSIFT_MEDIA, "bgsound"},
+      {TAGSIFT_DECLARATION, "?"}, {TAGSIFT_OTHER, "table"}};
   std::vector<std::pair<int, std::string>> actual;
   for (const ParsedPiece& tag : handler.Tags()) actual.emplace_back(tag.kind, tag.name);
   EXPECT_EQ(actual, expected);
