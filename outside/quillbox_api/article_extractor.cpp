@@ -99,7 +99,9 @@ QString Rewrite(const QString& text, TextKind kind, const QUrl& base,
     auto found = lookUp(html && attribute ? Decoded(written) : written, resolved);
     // Serialized style attributes quote their addresses as url(&quot;...&quot;).
     QString quote;
+    bool escape = html && attribute;
     if (found == localByUrl.end() && html && !attribute && written.contains('&')) {
+      escape = true;  // read as a style attribute's text, so written back as one
       QString decoded = Decoded(written);
       if (decoded.size() >= 2 && (decoded.front() == '"' || decoded.front() == '\'') &&
           decoded.back() == decoded.front()) {
@@ -112,7 +114,8 @@ QString Rewrite(const QString& text, TextKind kind, const QUrl& base,
     QString local = prefix + found.value();
     if (resolved.hasFragment()) local += "#" + resolved.fragment(QUrl::FullyEncoded);
     out += text.mid(last, match.capturedStart(valueGroup) - last);
-    out += html ? Escaped(quote + local + quote) : local;
+    // A url(...) matched as written may stand in a style element, where nothing is unescaped.
+    out += escape ? Escaped(quote + local + quote) : local;
     last = match.capturedEnd(valueGroup);
   }
   out += text.mid(last);

@@ -57,6 +57,13 @@ TEST_F(ArticleExtractorTest, StyleReferencesMatchEscapedInAttributesAndRawInStyl
   EXPECT_EQ(ReadAll(folder_.filePath("page_files/s.css")), "p { background: url(img.png) }");
 }
 
+TEST_F(ArticleExtractorTest, StyleElementTextIsWrittenBackUnescaped) {
+  // Nothing in a style element is unescaped by a reader, so "&" of a fragment stays as it is.
+  const QByteArray page =
+      Written("<style>div { background: url(img.png?size=20&v=2#a&b) }</style>", {kImage});
+  EXPECT_TRUE(page.contains("url(page_files/img.png#a&b)")) << page.toStdString();
+}
+
 TEST_F(ArticleExtractorTest, ReferenceThatOnlyLooksEscapedIsNotMatched) {
   // "&amp;" in CSS text is five characters of the address, not an ampersand.
   const PageResource sheet{"http://site.test/a/s.css", "text/css",
