@@ -20,10 +20,9 @@ bool IsRawTextElement(std::string_view lowerName) {
   return false;
 }
 
-std::string LowerName(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
+void AssignLowerName(std::string& name, std::string_view text) {
+  name.assign(text);
+  for (char& c : name) c = AsciiLower(c);
 }
 
 // Position of the end tag "</name" that closes raw text starting at `from`, or npos.
@@ -44,11 +43,11 @@ std::size_t FindRawTextEnd(std::string_view page, std::size_t from, std::string_
 struct Markup final {
   std::size_t end = 0;  // npos when the '<' at hand starts no markup
   bool unterminated = false;  // a tag that no '>' closes: it runs to the end of the page
-  std::string name;
   bool isEndTag = false;
 };
 
-Markup ScanMarkup(std::string_view page, std::size_t at) {
+// Scans the markup at `at`; the lower-case name of markup found goes into `name`.
+Markup ScanMarkup(std::string_view page, std::size_t at, std::string& name) {
   Markup markup;
   markup.end = npos;
   const std::string_view rest = page.substr(at);
@@ -56,13 +55,13 @@ Markup ScanMarkup(std::string_view page, std::size_t at) {
     // "<!-->" and "<!--->" are complete (empty) comments too.
     const std::size_t close = page.find("-->", at + 2);
     markup.end = close == npos ? page.size() : close + 3;
-    markup.name = "!--";
+    name = "!--";
     return markup;
   }
   if (rest.starts_with("<!") || rest.starts_with("<?")) {
     const std::size_t close = page.find('>', at + 2);
     markup.end = close == npos ? page.size() : close + 1;
-    markup.name = std::string(1, rest[1]);
+    name.assign(1, rest[1]);
     return markup;
   }
   const bool isEndTag = rest.starts_with("</");
@@ -75,34 +74,35 @@ Markup ScanMarkup(std::string_view page, std::size_t at) {
   }
   markup.end = scan.end;
   markup.isEndTag = isEndTag;
-  markup.name = LowerName(page.substr(at + nameAt, scan.nameEnd - at - nameAt));
+  AssignLowerName(name, page.substr(at + nameAt, scan.nameEnd - at - nameAt));
   return markup;
 }
 
 }  // namespace
 
 void Tokenize(std::string_view page, const std::function<void(const Piece&)>& onPiece) {
+  // One text piece and one tag piece serve the whole page, so that the tag's name keeps its
+  // buffer from tag to tag.
+  Piece text;
   auto emitText = [&](std::size_t begin, std::size_t end) {
     if (end <= begin) return;
-    Piece piece;
-    piece.text = page.substr(begin, end - begin);
-    onPiece(piece);
+    text.text = page.substr(begin, end - begin);
+    onPiece(text);
   };
+  Piece tag;
+  tag.isTag = true;
   std::size_t textBegin = 0;
   std::size_t at = page.find('<');
   while (at != npos) {
-    Markup markup = ScanMarkup(page, at);
+    const Markup markup = ScanMarkup(page, at, tag.name);
     if (markup.unterminated) break;  // the rest of the page is text, as a browser drops it
     if (markup.end == npos) {
       at = page.find('<', at + 1);
       continue;
     }
     emitText(textBegin, at);
-    Piece tag;
-    tag.isTag = true;
     tag.text = page.substr(at, markup.end - at);
-    tag.kind = KindOfTag(markup.name, markup.isEndTag);
-    tag.name = std::move(markup.name);
+    tag.kind = KindOfTag(tag.name, markup.isEndTag);
     const bool rawText = !markup.isEndTag && IsRawTextElement(tag.name);
     onPiece(tag);
     textBegin = markup.end;
