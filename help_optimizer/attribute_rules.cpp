@@ -61,9 +61,19 @@ std::string WithValue(const char* tag, const char* attribute, const std::string&
 }  // namespace
 
 bool IsPagePartKind(int kind) {
-  static constexpr int kKinds[] = {TAGSIFT_IMG,   TAGSIFT_SCRIPT, TAGSIFT_FRAME,  TAGSIFT_IFRAME,
-                                   TAGSIFT_EMBED, TAGSIFT_INPUT,  TAGSIFT_SOURCE, TAGSIFT_MEDIA};
-  return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+  switch (kind) {
+    case TAGSIFT_IMG:
+    case TAGSIFT_SCRIPT:
+    case TAGSIFT_FRAME:
+    case TAGSIFT_IFRAME:
+    case TAGSIFT_EMBED:
+    case TAGSIFT_INPUT:
+    case TAGSIFT_SOURCE:
+    case TAGSIFT_MEDIA:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::optional<std::string> SourceRuleRewrite(const char* tag, int kind, const PageContext& page,
