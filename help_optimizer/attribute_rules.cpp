@@ -27,20 +27,23 @@ std::optional<std::string> AbsoluteFormOf(const char* value, const PageContext& 
 }
 
 // The attribute's value resolved to its absolute form; nullopt when the tag is too long, lacks
-// the attribute, or the value has no absolute form.
-std::optional<std::string> ResolvedAttribute(const char* tag, const char* attribute,
-                                             const PageContext& page) {
+// the attribute, or the value has no absolute form. The answer lives in the page's table.
+const std::optional<std::string>& ResolvedAttribute(const char* tag, const char* attribute,
+                                                    const PageContext& page) {
+  static const std::optional<std::string> kNone;
   const TagsiftFunctions& f = *page.functions;
-  if (std::strlen(tag) >= kLongestTag || f.GetValue == nullptr) return std::nullopt;
+  if (std::strlen(tag) >= kLongestTag || f.GetValue == nullptr) return kNone;
   // The answer buffers are terminated, not zero-filled: clearing 8 KiB per tag cost more than
   // the lookup itself on pages of many pictures.
   char value[TAGSIFT_BUFFER_SIZE];
   value[0] = '\0';
-  if (f.GetValue(tag, attribute, value) == 0) return std::nullopt;
+  if (f.GetValue(tag, attribute, value) == 0) return kNone;
   value[TAGSIFT_BUFFER_SIZE - 1] = '\0';
-  const auto [known, added] = page.resolvedValues.try_emplace(value);
-  if (added) known->second = AbsoluteFormOf(value, page);
-  return known->second;
+  const std::string_view key(value);
+  if (const auto known = page.resolvedValues.find(key); known != page.resolvedValues.end()) {
+    return known->second;
+  }
+  return page.resolvedValues.emplace(key, AbsoluteFormOf(value, page)).first->second;
 }
 
 // The tag with the attribute set to `value`, written in the page's own code page. The buffer
@@ -79,7 +82,7 @@ bool IsPagePartKind(int kind) {
 std::optional<std::string> SourceRuleRewrite(const char* tag, int kind, const PageContext& page,
                                              const DuplicateGroups& groups) {
   if (!IsPagePartKind(kind)) return std::nullopt;
-  const std::optional<std::string> address = ResolvedAttribute(tag, "SRC", page);
+  const std::optional<std::string>& address = ResolvedAttribute(tag, "SRC", page);
   if (!address) return std::nullopt;
   const std::optional<std::string> representative = groups.RepresentativeOf(*address);
   if (!representative) return std::nullopt;
@@ -94,7 +97,7 @@ std::string ApplySourceRule(const char* tag, int kind, const PageContext& page,
 std::optional<std::string> LinkRuleRewrite(const char* tag, int kind, const PageContext& page,
                                            const AddressIndex& index, std::size_t rootLength) {
   if (kind != kLinkTagKind) return std::nullopt;
-  const std::optional<std::string> address = ResolvedAttribute(tag, "HREF", page);
+  const std::optional<std::string>& address = ResolvedAttribute(tag, "HREF", page);
   if (!address) return std::nullopt;
   const LinkRecord* record = index.Find(*address);
   if (record == nullptr || record->file.size() <= rootLength) return std::nullopt;

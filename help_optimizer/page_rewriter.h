@@ -7,9 +7,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace helpslim {
+
+// Hashes std::string and std::string_view alike, so a table keyed by text is searched without
+// making a string of the text first.
+struct TextHash final {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 struct PageContext final {
   const TagsiftFunctions* functions = nullptr;
@@ -19,7 +27,8 @@ struct PageContext final {
   // The absolute forms of the attribute values met on this page so far, by value (nullopt for
   // a value without one). A page names the same few files many times over, and a value resolves
   // the same way in whichever tag it stands; filled by the rules as they go.
-  mutable std::unordered_map<std::string, std::optional<std::string>> resolvedValues;
+  mutable std::unordered_map<std::string, std::optional<std::string>, TextHash, std::equal_to<>>
+      resolvedValues;
 };
 
 // Returns the tag text to write in place of `tag`, or nullopt to keep `tag` as it is.
