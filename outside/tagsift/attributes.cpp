@@ -27,9 +27,8 @@ std::string Quoted(std::string_view value, char quote) {
 }  // namespace
 
 std::optional<std::string> AttributeValue(std::string_view tag, std::string_view name) {
-  const TagScan scan = ScanTag(tag);
-  const AttributeSpan* attribute = FindAttribute(tag, scan, name);
-  if (attribute == nullptr) return std::nullopt;
+  const std::optional<AttributeSpan> attribute = FindAttributeSpan(tag, name);
+  if (!attribute) return std::nullopt;
   return DecodeCharacterReferences(
       tag.substr(attribute->valueBegin, attribute->valueEnd - attribute->valueBegin));
 }

@@ -102,6 +102,18 @@ TagScan ScanTag(std::string_view s, std::size_t from) {
   return scan;
 }
 
+std::optional<AttributeSpan> FindAttributeSpan(std::string_view s, std::string_view name) {
+  std::optional<AttributeSpan> found;
+  TagExtent extent;
+  WalkTag(s, 0, extent, [&](const AttributeSpan& attribute) {
+    if (!found && EqualsNoCase(s.substr(attribute.nameBegin, attribute.nameEnd - attribute.nameBegin),
+                               name)) {
+      found = attribute;
+    }
+  });
+  return found;
+}
+
 TagExtent ScanTagExtent(std::string_view s, std::size_t from) {
   TagExtent extent;
   WalkTag(s, from, extent, [](const AttributeSpan&) {});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // quotes matter only around a value after "=". Text not starting with '<' is scanned as a list
 // of attributes from `from`.
 TagScan ScanTag(std::string_view text, std::size_t from = 0);
+
+// The first attribute called `name` (without case) of the tag, as ScanTag would list it, found
+// without keeping the list; nullopt when the tag has none.
+std::optional<AttributeSpan> FindAttributeSpan(std::string_view text, std::string_view name);
 
 // The same scan without keeping the attributes, for the tokenizer, which needs only where the
 // tag's name and the tag end.
