@@ -85,19 +85,21 @@ std::string DecodeCharacterReferences(std::string_view text) {
 }
 
 std::string EscapeForAttribute(std::string_view value, char quote) {
-  // The characters to escape: '&' always, and the quotes the value may not hold.
-  const std::string_view special = quote == '"' ? "&\"" : quote == '\'' ? "&'" : "&\"'";
+  // '&' always, and the quotes the value may not hold. Runs between them are copied whole.
+  const auto mustEscape = [quote](char c) {
+    return c == '&' || (c == '"' && quote != '\'') || (c == '\'' && quote != '"');
+  };
   std::string out;
   out.reserve(value.size());
-  std::size_t i = 0;
-  for (std::size_t at = value.find_first_of(special); at != std::string_view::npos;
-       at = value.find_first_of(special, i)) {
-    out.append(value.substr(i, at - i));
-    const char c = value[at];
+  std::size_t runBegin = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (!mustEscape(c)) continue;
+    out.append(value.substr(runBegin, i - runBegin));
     out += c == '&' ? "&amp;" : c == '"' ? "&quot;" : "&#39;";
-    i = at + 1;
+    runBegin = i + 1;
   }
-  out.append(value.substr(i));
+  out.append(value.substr(runBegin));
   return out;
 }
 
