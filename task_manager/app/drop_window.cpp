@@ -1,5 +1,6 @@
 #include "task_manager/app/drop_window.h"
 
+#include "shared_capture/content_queue/content_drop_target.h"
 #include "shared_capture/settings/settings.h"
 #include "resources/taskdock/taskdock_resources.h"
 #include "task_manager/app/taskdock_messages.h"
@@ -80,6 +81,8 @@ void DropWindow::Initialize(const std::string& settingsFile,
   const bool visible = ReadInt(settingsFile, "DragAndDropWnd", "Visible", 1) != 0;
   move(left, top);
   SetTileVisible(visible);
+  // 12. dropped links, text and HTML become tasks of the list
+  AttachContentDropTarget(this, tasks_);
 }
 
 void DropWindow::SetTileVisible(bool visible) {

@@ -6,8 +6,11 @@
 #include "resources/taskdock/taskdock_resources.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -69,6 +72,36 @@ TEST_F(DropWindowTest, IsAnOwnedFramelessTopmostToolTileFoundByItsText) {
   EXPECT_TRUE(drop_->Tray().IsAdded());
   EXPECT_EQ(drop_->Tray().IconNumber(), 128);
   EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express");
+}
+
+// Once initialized, the tile takes dropped content: a link becomes one task at the end of the
+// list, with its address unchanged; something it cannot use is refused.
+TEST_F(DropWindowTest, DroppedLinkOnTheTileBecomesATaskOfTheList) {
+  tasks_ = std::make_unique<TaskList>(settingsFile_);
+  mainWindow_ = std::make_unique<HiddenMainWindow>();
+  drop_ = new DropWindow(mainWindow_.get(), *tasks_, nullptr, 0, {});
+  drop_->Initialize(settingsFile_, automaticTaskFile_);
+  const auto dragAndDrop = [&](const QMimeData& mime) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(drop_, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(drop_, &dropped);
+    return enter.isAccepted() && enter.dropAction() == Qt::CopyAction && dropped.isAccepted();
+  };
+  QMimeData link;
+  link.setText("HTTP://host.example/a");
+  EXPECT_TRUE(dragAndDrop(link));
+  ASSERT_EQ(tasks_->Count(), 1);
+  TaskRecord record;
+  ASSERT_TRUE(tasks_->GetAt(0, record));
+  EXPECT_EQ(record.URL, "HTTP://host.example/a");
+
+  QMimeData nothingUsable;
+  nothingUsable.setData("application/octet-stream", "\x01\x02");
+  EXPECT_FALSE(dragAndDrop(nothingUsable));
+  EXPECT_EQ(tasks_->Count(), 1);
 }
 
 TEST_F(DropWindowTest, PaintsTheBackgroundAndTheDragCursorImage) {
