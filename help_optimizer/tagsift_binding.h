@@ -3,26 +3,13 @@
 #pragma once
 
 #include "help_optimizer/loaded_library.h"
-#include "outside/tagsift/tagsift.h"
+#include "outside/tagsift/tagsift_functions.h"
 
 #include <string>
 
 namespace helpslim {
 
-struct TagsiftFunctions final {
-  ParseTextFunction ParseText = nullptr;
-  GetValueFunction GetValue = nullptr;
-  SetValueFunction SetValue = nullptr;
-  GetBaseURLFunction GetBaseURL = nullptr;
-  GetRootURLFunction GetRootURL = nullptr;
-  IsLocalURLFunction IsLocalURL = nullptr;
-  BuildAbsURLFunction BuildAbsURL = nullptr;
-  IsEqualURLFunction IsEqualURL = nullptr;
-  GetEventFunction GetEvent = nullptr;
-  DeleteValueFunction DeleteValue = nullptr;
-  UnescapeURLFunction UnescapeURL = nullptr;
-  EscapeURLFunction EscapeURL = nullptr;
-};
+using TagsiftFunctions = ::TagsiftFunctions;
 
 TagsiftFunctions BindTagsift(const LoadedLibrary& library);
 

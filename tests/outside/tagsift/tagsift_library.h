@@ -2,7 +2,7 @@
 // ParseText hands to a handler.
 #pragma once
 
-#include "outside/tagsift/tagsift.h"
+#include "outside/tagsift/tagsift_functions.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,23 +10,13 @@
 #include <string>
 #include <vector>
 
-class TagsiftLibrary final {
+class TagsiftLibrary final : public TagsiftFunctions {
  public:
   TagsiftLibrary() {
     handle_ = dlopen(QBX_PROGRAM_DIR "/Tagsift.DLL", RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) return;
-    ParseText = Bind<ParseTextFunction>("ParseText");
-    GetValue = Bind<GetValueFunction>("GetValue");
-    SetValue = Bind<SetValueFunction>("SetValue");
-    GetBaseURL = Bind<GetBaseURLFunction>("GetBaseURL");
-    GetRootURL = Bind<GetRootURLFunction>("GetRootURL");
-    IsLocalURL = Bind<IsLocalURLFunction>("IsLocalURL");
-    BuildAbsURL = Bind<BuildAbsURLFunction>("BuildAbsURL");
-    IsEqualURL = Bind<IsEqualURLFunction>("IsEqualURL");
-    GetEvent = Bind<GetEventFunction>("GetEvent");
-    DeleteValue = Bind<DeleteValueFunction>("DeleteValue");
-    UnescapeURL = Bind<UnescapeURLFunction>("UnescapeURL");
-    EscapeURL = Bind<EscapeURLFunction>("EscapeURL");
+    static_cast<TagsiftFunctions&>(*this) =
+        BindTagsiftFunctions([this](const char* name) { return dlsym(handle_, name); });
   }
   ~TagsiftLibrary() {
     if (handle_ != nullptr) dlclose(handle_);
@@ -34,29 +24,7 @@ class TagsiftLibrary final {
   TagsiftLibrary(const TagsiftLibrary&) = delete;
   TagsiftLibrary& operator=(const TagsiftLibrary&) = delete;
 
-  bool Complete() const {
-    return ParseText && GetValue && SetValue && GetBaseURL && GetRootURL && IsLocalURL &&
-           BuildAbsURL && IsEqualURL && GetEvent && DeleteValue && UnescapeURL && EscapeURL;
-  }
-
-  ParseTextFunction ParseText = nullptr;
-  GetValueFunction GetValue = nullptr;
-  SetValueFunction SetValue = nullptr;
-  GetBaseURLFunction GetBaseURL = nullptr;
-  GetRootURLFunction GetRootURL = nullptr;
-  IsLocalURLFunction IsLocalURL = nullptr;
-  BuildAbsURLFunction BuildAbsURL = nullptr;
-  IsEqualURLFunction IsEqualURL = nullptr;
-  GetEventFunction GetEvent = nullptr;
-  DeleteValueFunction DeleteValue = nullptr;
-  UnescapeURLFunction UnescapeURL = nullptr;
-  EscapeURLFunction EscapeURL = nullptr;
-
  private:
-  template <typename F>
-  F Bind(const char* name) {
-    return reinterpret_cast<F>(dlsym(handle_, name));
-  }
   void* handle_ = nullptr;
 };
 
