@@ -3,7 +3,6 @@
 #include "outside/quillbox_app/article_saver_interface.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
-#include "platform/html/live/live_document.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ void CallWithText(IArticleSaver* saver, Setter setter, const std::string& text) 
   SysFreeString(value);
 }
 
-void HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* document) {
+HRESULT HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* document) {
   if (!request.BookFileName.empty()) {
     CallWithText(saver, &IArticleSaver::SetBookFile, request.BookFileName);
     saver->SetFlagA(0);
@@ -29,21 +28,24 @@ void HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* docu
   if (!request.ProfileName.empty()) {
     CallWithText(saver, &IArticleSaver::SetProfileName, request.ProfileName);
   }
-  saver->SaveWholeDocument(document);
+  return saver->SaveWholeDocument(document);
 }
 
 }  // namespace
 
-void SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
+bool SaveWithArticleSaver(const FetchRequest& request, IDispatch* document, std::string* cause) {
   IArticleSaver* saver = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
                               reinterpret_cast<void**>(&saver))) ||
       !saver) {
-    return;  // no main application: nothing is saved
+    *cause = "no article saver: the main application is not installed";
+    return false;
   }
-  if (IHTMLDocument2* document = CreateLiveDocument(&page)) {
-    HandOver(saver, request, document);
-    document->Release();
-  }
+  const HRESULT result = HandOver(saver, request, document);
   saver->Release();
+  if (FAILED(result)) {
+    *cause = "the article saver could not store the page";
+    return false;
+  }
+  return true;
 }

@@ -5,6 +5,9 @@
 
 #include "page_fetcher/fetch_request_reader.h"
 
-class QWebEnginePage;
+#include <string>
 
-void SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page);
+class IDispatch;
+
+// True when the saver stored the document; otherwise `cause` says what failed.
+bool SaveWithArticleSaver(const FetchRequest& request, IDispatch* document, std::string* cause);

@@ -1,13 +1,29 @@
 #include "page_fetcher/fetchling_view.h"
 
+#include "page_fetcher/fetch_address.h"
 #include "page_fetcher/fetcher_page.h"
+#include "page_fetcher/file_download.h"
+#include "platform/html/capture/file_page.h"
+#include "platform/html/capture/large_page_layout.h"
+#include "platform/html/capture/page_capturer.h"
+#include "platform/html/capture/page_load.h"
+#include "platform/html/document_snapshot.h"
+#include "platform/html/live/live_document.h"
 #include "platform/windows/window_station.h"
 
 #include <QCoreApplication>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include <utility>
+
+namespace {
+
+constexpr char kEndedBeforeSave[] = "ended before the page was saved";
+
+}  // namespace
 
 CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument save,
                                QObject* parent)
@@ -24,12 +40,19 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
   connect(page_.get(), &FetcherPage::beforeNavigate, this,
           [this](const QUrl&, bool isMainFrame) { OnBeforeNavigate(isMainFrame); });
   connect(page_.get(), &QWebEnginePage::renderProcessTerminated, this,
-          [this](QWebEnginePage::RenderProcessTerminationStatus, int) { RequestClose(); });
+          [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
+            if (!outcome_.saved) outcome_.cause = "the page's render process ended (crashed or out of memory)";
+            RequestClose();
+          });
   timeout_.setInterval(kFetchTimeoutMs);
   connect(&timeout_, &QTimer::timeout, this, &CFetchlingView::OnTimeout);
+  downloadGrace_.setSingleShot(true);
+  downloadGrace_.setInterval(kDownloadGraceMs);
+  connect(&downloadGrace_, &QTimer::timeout, this, [this] { Fail(stopCause_); });
 }
 
 CFetchlingView::~CFetchlingView() {
+  download_.reset();
   page_.reset();  // the page goes before its profile
 }
 
@@ -45,15 +68,26 @@ void CFetchlingView::FirstUpdate() {
     PostClose();
     return;
   }
+  outcome_.cause = kEndedBeforeSave;
+  std::string cause;
+  if (auto address = LoadableAddress(request_.DownloadURL, &cause)) {
+    address_ = *address;
+  } else {
+    Fail(cause);
+    return;
+  }
   timeout_.start();
 }
 
 void CFetchlingView::OnBlankLoaded() {
   if (closing_) return;
   ignoreEvents_ = false;
-  connect(page_.get(), &QWebEnginePage::loadFinished, this,
-          [this](bool) { OnDocumentComplete(); });
-  page_->setUrl(QUrl::fromUserInput(QString::fromStdString(request_.DownloadURL)));
+  qbx::capture::RecordPageLoads(*page_);
+  qbx::capture::LayOutOnlyPagesUpTo(*page_);
+  connect(page_.get(), &QWebEnginePage::loadingChanged, this, &CFetchlingView::OnLoadingChanged);
+  connect(profile_.get(), &QWebEngineProfile::downloadRequested, this,
+          &CFetchlingView::OnDownloadRequested);
+  page_->setUrl(address_);
 }
 
 void CFetchlingView::OnBeforeNavigate(bool isMainFrame) {
@@ -61,18 +95,84 @@ void CFetchlingView::OnBeforeNavigate(bool isMainFrame) {
   if (!topLevelSeen_ && isMainFrame) topLevelSeen_ = true;
 }
 
-// loadFinished comes for the top-level document only; frames inside the page have no such event.
+// loadingChanged comes for the top-level document only; frames inside the page have no such
+// event. A page the server sent with an error status is a document like any other; the engine's
+// own error page is not.
+void CFetchlingView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (ignoreEvents_ || closing_) return;
+  const qbx::capture::PageLoad load = qbx::capture::PageLoadFrom(info);
+  outcome_.httpStatus = load.httpStatus;
+  switch (load.result) {
+    case qbx::capture::PageLoad::Result::kStarted:
+      downloadGrace_.stop();
+      break;
+    case qbx::capture::PageLoad::Result::kLoaded:
+      if (load.engineErrorPage) Fail(qbx::capture::FailureOf(load).toStdString());
+      else OnDocumentComplete();
+      break;
+    case qbx::capture::PageLoad::Result::kFailed:
+      Fail(qbx::capture::FailureOf(load).toStdString());
+      break;
+    case qbx::capture::PageLoad::Result::kStopped:
+      // Either the start of a download or the end of the fetch; the download request says which.
+      if (!download_) {
+        stopCause_ = qbx::capture::FailureOf(load).toStdString();
+        downloadGrace_.start();
+      }
+      break;
+  }
+}
+
 // The save waits for the engine in a local event loop; right after a load the engine still has
 // work of its own that it does only in the main loop, and until that is done it answers nothing
 // asked from a local loop. So the save starts a moment later, from the main loop.
 void CFetchlingView::OnDocumentComplete() {
-  if (ignoreEvents_ || !topLevelSeen_ || savePending_) return;
+  if (ignoreEvents_ || !topLevelSeen_ || savePending_ || download_) return;
   savePending_ = true;
   QTimer::singleShot(kSaveDelayMs, this, &CFetchlingView::Save);
 }
 
+void CFetchlingView::OnDownloadRequested(QWebEngineDownloadRequest* download) {
+  if (qbx::capture::IsCaptureDownload(download)) return;  // the capture's own archive
+  if (ignoreEvents_ || closing_ || savePending_ || download_ || download->page() != page_.get()) {
+    download->cancel();
+    return;
+  }
+  downloadGrace_.stop();
+  download_ = std::make_unique<FileDownload>(download);
+  connect(download_.get(), &FileDownload::finished, this, &CFetchlingView::OnFileArrived);
+}
+
+void CFetchlingView::OnFileArrived() {
+  if (closing_) return;
+  if (!download_->ok()) {
+    Fail(download_->error().toStdString());
+    return;
+  }
+  const QUrl url(download_->url());
+  const qbx::capture::PageArchive page = qbx::capture::FilePage(
+      download_->url(), download_->mimeType(),
+      qbx::capture::FileNameFor(download_->fileName(), url), download_->takeBytes());
+  DocumentSnapshot snapshot;
+  snapshot.url = page.url.toStdString();
+  snapshot.title = page.title.toStdString();
+  snapshot.charset = "UTF-8";
+  snapshot.markup = page.markup.toStdString();
+  for (const qbx::capture::ArchivedResource& resource : page.resources)
+    snapshot.resources.push_back({resource.url.toStdString(), resource.mimeType.toStdString(),
+                                  resource.bytes.toStdString()});
+  saving_ = true;
+  IHTMLDocument2* document = CreateSnapshotDocument(std::move(snapshot));
+  SaveDocumentObject(document);
+  document->Release();
+  saving_ = false;
+  PostClose();
+}
+
 void CFetchlingView::OnTimeout() {
-  if (!saving_) PostClose();
+  if (saving_) return;
+  if (!outcome_.saved) outcome_.cause = "the page did not load within the time limit";
+  PostClose();
 }
 
 void CFetchlingView::RequestClose() {
@@ -82,15 +182,35 @@ void CFetchlingView::RequestClose() {
 void CFetchlingView::Save() {
   if (!page_ || saving_ || closing_) return;
   saving_ = true;
-  if (save_) save_(request_, *page_);
+  if (IHTMLDocument2* document = CreateLiveDocument(page_.get())) {
+    SaveDocumentObject(document);
+    document->Release();
+  } else {
+    outcome_.cause = "the page's document cannot be read";
+  }
   PostClose();
   saving_ = false;
+}
+
+void CFetchlingView::SaveDocumentObject(IDispatch* document) {
+  if (!save_) return;
+  std::string cause;
+  outcome_.saved = save_(request_, document, &cause);
+  outcome_.cause = outcome_.saved ? std::string() : cause;
+}
+
+void CFetchlingView::Fail(const std::string& cause) {
+  if (closing_) return;
+  outcome_.saved = false;
+  outcome_.cause = cause;
+  PostClose();
 }
 
 void CFetchlingView::PostClose() {
   if (closing_) return;
   closing_ = true;
   timeout_.stop();
+  downloadGrace_.stop();
   // Without a frame to receive it (the window station could not publish one), end all the same:
   // Finished must be written whatever happens.
   if (!PostMessage(frame_, WM_CLOSE, 0, 0)) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -50,6 +51,13 @@ int main(int argc, char** argv) {
       SetWindowText(frame.Handle(), kFetchlingFrameText);
     });
     code = app.exec();
+    // Nothing saved for an address that was given is a failure of the fetch, said on the error
+    // output and in the exit code.
+    const FetchOutcome& outcome = view.Outcome();
+    if (!outcome.saved && !outcome.cause.empty()) {
+      std::fprintf(stderr, "Fetchling: nothing saved: %s\n", outcome.cause.c_str());
+      if (code == 0) code = 1;
+    }
   }
   WriteFetchFinished(requestFile);
   return code;
