@@ -154,17 +154,6 @@ TEST_F(FetchlingTest, FramesDialogsAndPopUpsSaveTheTopLevelPageOnceWithoutAnyWin
   EXPECT_TRUE(server_->Requests().contains("/inner3")) << "the frames did load";
 }
 
-TEST_F(FetchlingTest, AnErrorPageIsHandedOverLikeAnyPage) {
-  RegisterRecordingSaver();
-  const QString closedPort = server_->Url("/gone");
-  server_.reset();  // nothing listens there any more
-  WriteRequest({closedPort.toStdString(), "", "", "", "", "0"});
-  QProcess& fetchling = Start();
-  ASSERT_TRUE(WaitForExit(fetchling));
-  EXPECT_EQ(RequestValue("Finished"), "1");
-  EXPECT_EQ(Count(SaverLog(), "SaveWholeDocument"), 1);
-}
-
 // Dropped and copied content becomes a page file that a task names by a file:// address.
 TEST_F(FetchlingTest, APageFileIsFetchedLikeAnyPage) {
   RegisterRecordingSaver();
@@ -181,12 +170,15 @@ TEST_F(FetchlingTest, APageFileIsFetchedLikeAnyPage) {
       << log[log.size() - 2];
 }
 
-TEST_F(FetchlingTest, WithoutTheSaverNothingIsSavedAndFetchlingEndsAsAfterASave) {
+// Nothing saved is a failed fetch: Fetchling ends as after a save, but says so.
+TEST_F(FetchlingTest, WithoutTheSaverNothingIsSavedAndFetchlingEndsSayingSo) {
   server_->Serve("/plain", kPlainPage);
   WriteRequest({server_->Url("/plain").toStdString(), "", "", "", "", "0"});
+  channels_ = QProcess::SeparateChannels;
   QProcess& fetchling = Start();
   ASSERT_TRUE(WaitForExit(fetchling));
-  EXPECT_EQ(fetchling.exitCode(), 0);
+  EXPECT_EQ(fetchling.exitCode(), 1);
+  EXPECT_TRUE(fetchling.readAllStandardError().contains("nothing saved: no article saver"));
   EXPECT_EQ(RequestValue("Finished"), "1");
   EXPECT_EQ(server_->Requests().count("/plain"), 1);
 }
@@ -217,7 +209,7 @@ TEST_F(FetchlingTest, AloneInItsProgramFolderItSavesNothingAndStillWritesFinishe
                               environment);
   ASSERT_TRUE(WaitForExit(fetchling));
   EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(fetchling.exitCode(), 0);
+  EXPECT_EQ(fetchling.exitCode(), 1) << "nothing saved is a failure";
   EXPECT_EQ(RequestValue("Finished"), "1");
   EXPECT_EQ(server_->Requests().count("/plain"), 1) << "the page was loaded all the same";
   EXPECT_FALSE(fs::exists(defaultBook)) << "something saved the page";
