@@ -207,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
                    kReport, "<a href=\"article_files/"}),
     [](const testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
+// A page of 60 MB (the renderer ran out of memory laying such pages out) is stored whole; the
+// largest pages are measured by bench/huge_page.
+TEST_F(FailedLoadTest, ALargePageIsStoredWhole) {
+  QByteArray page = "<!DOCTYPE html><html><head><title>Large</title></head><body>";
+  const QByteArray paragraph =
+      "<p>Lorem ipsum dolor sit amet, <a href=\"#top\">consectetur</a> adipiscing elit, sed do "
+      "<em>eiusmod tempor</em> incididunt ut labore et dolore magna aliqua.</p>\n";
+  page.reserve(61 * 1024 * 1024);
+  while (page.size() < 60 * 1024 * 1024) page += paragraph;
+  page += "<p id=\"last\">the last paragraph</p></body></html>";
+  server_->Serve("/large", page);
+  const Run run = Fetch(server_->Url("/large").toStdString());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const auto articles = Articles();
+  ASSERT_EQ(articles.size(), 1u);
+  EXPECT_GE(articles[0].markup.size(), static_cast<std::size_t>(page.size()) - 200);
+  EXPECT_NE(articles[0].markup.rfind("the last paragraph"), std::string::npos);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
