@@ -16,6 +16,8 @@
 #include <functional>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace e2e {
 namespace {
 
@@ -121,6 +123,16 @@ TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
   ASSERT_TRUE(again.Exit());
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://kept.test/", "http://new.test/"}));
+}
+
+// An automatic task file that is a FIFO must not hold the start: it loads as no tasks.
+TEST_F(TaskdockProcess, AutomaticTaskFileThatIsAFifoDoesNotHoldTheStart) {
+  ASSERT_EQ(mkfifo(AutomaticTaskFile().c_str(), 0600), 0);
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("after.qtl", {"http://after.test/"})));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), (std::vector<std::string>{"http://after.test/"}));
 }
 
 TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
@@ -278,14 +290,31 @@ std::vector<BadInputCase> BadInputs() {
                      Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
-  cases.push_back({"TenMegabyteUrlIsCut",
+  cases.push_back({"TenMegabyteUrlArrivesWhole",
                    [] {
                      const std::string path = DataFolder() + "long.qtl";
                      WriteFile(path, "[Common]\nCount=1\n[0]\nURL=http://l.test/" +
                                          std::string(10 * 1024 * 1024, 'a') + "\n");
                      Taskdock::HandOver(path);
                    },
-                   {"http://l.test/" + std::string(1023 - 14, 'a')}});
+                   {"http://l.test/" + std::string(10 * 1024 * 1024, 'a')}});
+  // Special files are never opened for reading: a FIFO would hold the UI thread until someone
+  // writes to it.
+  cases.push_back({"HandedOverFileIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     Taskdock::HandOver(path);
+                   },
+                   {}});
+  cases.push_back({"FileLoadedFromTheMenuIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "menu-fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     WriteFile(FileDialogAnswerFile(), path);
+                     Taskdock::Post(WM_COMMAND, 32779);  // Load tasks
+                   },
+                   {}});
   cases.push_back({"CountFarAboveTheSections",
                    [] {
                      const std::string path = DataFolder() + "count.qtl";

@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr const char* kHandOffKey = kHandOverRegistryKey;
@@ -209,10 +211,30 @@ INSTANTIATE_TEST_SUITE_P(
                     [](DropWindowFixture&) { SetHandOffValue("/" + std::string(1023, 'a'), false); },
                     {},
                     false},
-        HandOffCase{"ValueTooLongForTheBufferIsNotRead",
-                    [](DropWindowFixture&) { SetHandOffValue("/" + std::string(1500, 'a')); },
+        // A path longer than any fixed buffer is read whole.
+        HandOffCase{"PathOfMoreThan1024BytesIsReadWhole",
+                    [](DropWindowFixture& f) {
+                      std::string folder = f.Path("");
+                      for (int level = 0; level < 6; ++level) {
+                        folder += std::string(200, static_cast<char>('a' + level)) + "/";
+                        std::filesystem::create_directory(folder);
+                      }
+                      const std::string path = folder + kHandOverFileName;
+                      ASSERT_GT(path.size(), 1024u);
+                      DropWindowFixture::WriteFile(
+                          path, DropWindowFixture::TaskFile({"http://deep.test/"}));
+                      SetHandOffValue(path);
+                    },
+                    {"http://deep.test/"},
+                    false},
+        HandOffCase{"FifoIsNotOpened",
+                    [](DropWindowFixture& f) {
+                      const std::string path = f.Path("fifo.qtl");
+                      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+                      SetHandOffValue(path);
+                    },
                     {},
-                    true}),
+                    false}),
     [](const testing::TestParamInfo<HandOffCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DropWindowTest, TrayFollowsTheListAndTheTimer) {
