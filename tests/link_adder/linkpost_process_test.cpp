@@ -2,6 +2,7 @@
 // Taskdock.exe, and checks the hand-over: the file, the registry value, message 2126, the start
 // of Taskdock and the exit codes.
 #include "link_adder/hand_over_file.h"
+#include "tests/support/program_folder.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/windows/window_station.h"
@@ -94,6 +95,7 @@ class Linkpost : public testing::Test {
     fs::create_directories(programFolder_);
     fs::copy_file(fs::path(QBX_PROGRAM_DIR) / "Linkpost.exe", programFolder_ / "Linkpost.exe");
     fs::copy_file(QBX_TASKDOCK_DOUBLE, programFolder_ / "Taskdock.exe");
+    qbx::test_support::InstallPlatformLibrary(programFolder_);
     taskdockLog_ = root_ / "taskdock.log";
     setenv("QBX_TEST_TASKDOCK_LOG", taskdockLog_.c_str(), 1);
     handOverFile_ = fs::path(TempPath()) / "Quillbox" / "addlink.qtl";

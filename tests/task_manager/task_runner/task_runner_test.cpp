@@ -1,6 +1,7 @@
 // The runner against a real TaskList and a real request file, with a recording stand-in placed
 // as "Fetchling.exe" in a program folder of the test's own.
 #include "task_manager/task_list/task_list.h"
+#include "tests/support/program_folder.h"
 #include "task_manager/task_runner/fetch_request.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -67,6 +68,7 @@ class TaskRunnerTest : public testing::Test {
 
   void InstallFetchling() {
     fs::copy_file(QBX_FETCHLING_RECORDER, root_ / "program" / "Fetchling.exe");
+    qbx::test_support::InstallPlatformLibrary(root_ / "program");
   }
 
   std::string ProgramFolder() const { return (root_ / "program").string() + "/"; }
