@@ -1,6 +1,7 @@
 // Taskdock.exe as a real process: single instance, the task-file hand-off of message 2126, the
 // Exit command, ending without Exit, and input that is not what it should be.
 #include "tests/e2e/taskdock_process.h"
+#include "tests/support/program_folder.h"
 
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
@@ -436,6 +437,7 @@ TEST_F(TaskdockProcess, ExitWhileTheLibraryFailureBoxIsOpenEndsCleanly) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(ProgramFolder() + "Taskdock.exe", folder + "Taskdock.exe",
                              std::filesystem::copy_options::overwrite_existing);
+  qbx::test_support::InstallPlatformLibrary(folder);
   QProcess taskdock;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QBX_MESSAGE_BOX_LOG");  // the real box, with its own event loop

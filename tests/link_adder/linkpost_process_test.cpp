@@ -4,6 +4,7 @@
 #include "link_adder/link_adder.h"
 #include "shared_capture/task_file/task_file.h"
 #include "shared_capture/task_handover/task_handover.h"
+#include "tests/support/program_folder.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/windows/window_station.h"
@@ -106,6 +107,7 @@ class Linkpost : public testing::Test {
     fs::create_directories(programFolder_);
     fs::copy_file(fs::path(QBX_PROGRAM_DIR) / "Linkpost.exe", programFolder_ / "Linkpost.exe");
     fs::copy_file(QBX_TASKDOCK_DOUBLE, programFolder_ / "Taskdock.exe");
+    qbx::test_support::InstallPlatformLibrary(programFolder_);
     taskdockLog_ = root_ / "taskdock.log";
     setenv("QBX_TEST_TASKDOCK_LOG", taskdockLog_.c_str(), 1);
     handOverFile_ = HandOverFilePath();

@@ -2,6 +2,7 @@
 // as "Fetchling.exe" in a program folder of the test's own.
 #include "shared_capture/fetch_request/fetch_request.h"
 #include "task_manager/task_list/task_list.h"
+#include "tests/support/program_folder.h"
 #include "task_manager/task_runner/task_runner.h"
 
 #include "platform/profile/profile.h"
@@ -67,6 +68,7 @@ class TaskRunnerTest : public testing::Test {
 
   void InstallFetchling() {
     fs::copy_file(QBX_FETCHLING_RECORDER, root_ / "program" / "Fetchling.exe");
+    qbx::test_support::InstallPlatformLibrary(root_ / "program");
   }
 
   std::string ProgramFolder() const { return (root_ / "program").string() + "/"; }
