@@ -1,3 +1,4 @@
+// The senders' side of the hand-over.
 #include "shared_capture/task_handover/task_handover.h"
 
 #include "platform/folders/folders.h"
@@ -7,14 +8,14 @@
 #include "platform/windows/window_station.h"
 #include "shared_capture/settings/settings.h"
 #include "shared_capture/task_file/task_file.h"
+#include "shared_capture/task_handover/hand_over_state.h"
 
 #include <cstdio>
 #include <optional>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+using handover::HandOverWaiting;
+using handover::SendersLock;
 
 namespace {
 
@@ -25,59 +26,8 @@ constexpr auto kPollPause = std::chrono::milliseconds(3);
 // now and then. A message that finds no value does nothing.
 constexpr auto kNudgeEvery = std::chrono::seconds(1);
 
-bool HandOverWaiting() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
-
 void PostToTaskdock() {
   PostMessage(FindWindow(nullptr, kTaskdockWindowText), kAddTasksFromFileMessage, 0, 0);
-}
-
-// The senders' lock: an exclusive flock on the lock file, never waited for (held only for a
-// check and a write), released when the descriptor closes, also when its holder dies.
-class SendersLock final {
- public:
-  explicit SendersLock(const std::string& path)
-      : fd_(path.empty() ? -1
-                         : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {}
-  ~SendersLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SendersLock(const SendersLock&) = delete;
-  SendersLock& operator=(const SendersLock&) = delete;
-
-  bool Usable() const { return fd_ >= 0; }
-  bool TryTake() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-  void Release() { ::flock(fd_, LOCK_UN); }
-
- private:
-  int fd_ = -1;
-};
-
-// The value whole, however long; the text up to its first zero.
-bool ReadHandOverValue(std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  DWORD size = 0;
-  LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  std::string bytes(size, '\0');
-  if (result == ERROR_SUCCESS && size > 0) {
-    result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr,
-                             reinterpret_cast<BYTE*>(bytes.data()), &size);
-  }
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS) return false;
-  path = bytes.substr(0, std::min<size_t>(size, bytes.find('\0')));
-  return true;
 }
 
 // Under the lock, with the previous hand-over taken.
@@ -187,19 +137,4 @@ const char* HandOverFailureText(HandOverResult result) {
       return "the hand-over could not be stored in the registry; nothing was handed over";
   }
   return "the hand-over failed";
-}
-
-TakeResult TakeHandedOverTasks(std::vector<TaskRecord>& tasks) {
-  // Without the private folder no sender of ours hands anything over; a value left by another
-  // program is still taken.
-  SendersLock lock(HandOverLockPath());
-  if (lock.Usable() && !lock.TryTake()) return TakeResult::kSenderBusy;
-  std::string path;
-  if (!ReadHandOverValue(path)) return TakeResult::kNothingWaiting;
-  // The value goes first: a program that writes its own value while a long file loads (not
-  // through this lock) keeps it for its own message. The file cannot change meanwhile, as every
-  // sender writes it only under the lock.
-  DeleteRegValue(HKEY_CURRENT_USER, kHandOverRegistryKey, kHandOverRegistryValue);
-  tasks = path.empty() ? std::vector<TaskRecord>{} : ReadTaskFile(path);
-  return TakeResult::kTaken;
 }
