@@ -14,7 +14,6 @@
 #include <optional>
 #include <thread>
 
-using handover::HandOverWaiting;
 using handover::SendersLock;
 
 namespace {
@@ -115,6 +114,11 @@ HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFo
     }
     if (Clock::now() >= deadline) return HandOverResult::kNotTaken;
     if (Clock::now() - lastPost >= kNudgeEvery) {
+      // A Taskdock that ended meanwhile is started again, still one sender at a time.
+      if (!FindWindow(nullptr, kTaskdockWindowText) && lock.TryTake()) {
+        EnsureTaskdockRuns(programFolder);
+        lock.Release();
+      }
       PostToTaskdock();
       lastPost = Clock::now();
     }

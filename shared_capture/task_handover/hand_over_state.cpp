@@ -25,16 +25,6 @@ void SendersLock::Release() {
   if (fd_ >= 0) ::flock(fd_, LOCK_UN);
 }
 
-bool HandOverWaiting() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
 
 // The value whole, however long; the text up to its first zero.
 bool ReadHandOverValue(std::string& path) {
@@ -56,3 +46,15 @@ bool ReadHandOverValue(std::string& path) {
 }
 
 }  // namespace handover
+
+bool HandOverWaiting() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD size = 0;
+  const LONG result =
+      RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}

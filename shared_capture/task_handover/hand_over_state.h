@@ -24,9 +24,6 @@ class SendersLock final {
   int fd_ = -1;
 };
 
-// Whether a hand-over waits in the registry value.
-bool HandOverWaiting();
-
 // The value whole, however long; the text up to its first zero. False without key or value.
 bool ReadHandOverValue(std::string& path);
 

@@ -67,6 +67,9 @@ bool WriteHandOverFile(const std::string& path, const TaskRecord& task);
 
 // --- Taskdock ----------------------------------------------------------------------------------
 
+// Whether a hand-over waits in the registry value (not yet taken by Taskdock).
+bool HandOverWaiting();
+
 enum class TakeResult {
   kNothingWaiting,
   kTaken,

@@ -32,18 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTaskdockWindow = kTaskdockWindowText;
 
-bool HandOverWaiting() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ,
-                   &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
-
 int RunLinkpost(const QStringList& arguments) {
   QProcess linkpost;
   linkpost.start(QString::fromStdString(ProgramFolder()) + "Linkpost.exe", arguments);

@@ -38,16 +38,6 @@ std::string WriteTaskFile(const std::string& name, const std::vector<std::string
   return path;
 }
 
-bool HandOffValuePresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
-
 class TaskdockProcess : public testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +79,7 @@ TEST_F(TaskdockProcess, HandOffAppendsAfterTheTasksThereAndIsTakenOnce) {
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://old.test/", "http://1.test/", "http://2.test/",
                                       "http://3.test/"}));
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
   EXPECT_TRUE(std::filesystem::exists(handOff));
 }
 
@@ -100,7 +90,7 @@ TEST_F(TaskdockProcess, HandOffOfAMissingFileAddsNothingButTakesTheValue) {
   ASSERT_TRUE(taskdock.Exit());
   EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
   EXPECT_EQ(IniText(AutomaticTaskFile(), "Common", "Count"), "0");
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
 }
 
 TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
@@ -398,7 +388,7 @@ TEST_P(TaskdockEndedWithoutExit, SavesNeitherTasksNorTileAndLosesNothingOnDisk) 
   ASSERT_TRUE(taskdock.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://in-memory.test/"})));
   // The hand-off is done once its value is gone.
-  ASSERT_TRUE(Eventually([] { return !HandOffValuePresent(); }));
+  ASSERT_TRUE(Eventually([] { return !HandOverWaiting(); }));
 
   taskdock.Kill(GetParam().signal);
   ASSERT_TRUE(taskdock.WaitForEnd());

@@ -4,6 +4,8 @@
 #include "platform/profile/profile.h"
 #include "shared_capture/task_file/task_record.h"
 
+#include "tests/support/task_records.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,17 +104,7 @@ TEST_P(TaskdockToFetchling, ReadsWhatWasWritten) {
   EXPECT_EQ(got.ProfileName, want.ProfileName);
 }
 
-TaskRecord MakeTask(std::string url, std::string title, std::string book, std::string source,
-                    std::string profile, int parent) {
-  TaskRecord task;
-  task.URL = std::move(url);
-  task.Title = std::move(title);
-  task.BookFileName = std::move(book);
-  task.SourceURL = std::move(source);
-  task.ProfileName = std::move(profile);
-  task.ParentID = parent;
-  return task;
-}
+using qbx::test_support::MakeTask;
 
 const std::string kLongAddress = "http://127.0.0.1/\xe6\x97\xa5" + std::string(2009 - 20, 'q');
 

@@ -2,6 +2,8 @@
 // file give back each value whole, and no value can set another key.
 #include "shared_capture/task_file/task_file.h"
 
+#include "tests/support/task_records.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,17 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TaskRecord Make(std::string url, std::string title, std::string book, std::string source,
-                std::string profile, int parent) {
-  TaskRecord task;
-  task.URL = std::move(url);
-  task.Title = std::move(title);
-  task.BookFileName = std::move(book);
-  task.SourceURL = std::move(source);
-  task.ProfileName = std::move(profile);
-  task.ParentID = parent;
-  return task;
-}
+using qbx::test_support::MakeTask;
 
 std::string LongNonAscii() {
   std::string address = "http://127.0.0.1/";
@@ -47,7 +39,7 @@ class TaskFileValues : public testing::TestWithParam<RecordCase> {
 TEST_P(TaskFileValues, ComeBackFromTheListFile) {
   const fs::path file = File("_list");
   fs::remove(file);
-  ASSERT_TRUE(WriteTaskFile(file.string(), {Make("http://first/", "", "", "", "", 0),
+  ASSERT_TRUE(WriteTaskFile(file.string(), {MakeTask("http://first/", "", "", "", "", 0),
                                             GetParam().written}));
   const std::vector<TaskRecord> back = ReadTaskFile(file.string());
   ASSERT_EQ(back.size(), 2u) << "a value made a task of its own";
@@ -65,24 +57,24 @@ TEST_P(TaskFileValues, ComeBackFromTheOneTaskFile) {
 INSTANTIATE_TEST_SUITE_P(
     Records, TaskFileValues,
     testing::Values(
-        RecordCase{"Plain", Make("http://a/", "T", "/b.book", "http://s/", "P", 12),
-                   Make("http://a/", "T", "/b.book", "http://s/", "P", 12)},
-        RecordCase{"LongNonAsciiWhole", Make(LongNonAscii(), "", "", LongNonAscii(), "", 0),
-                   Make(LongNonAscii(), "", "", LongNonAscii(), "", 0)},
+        RecordCase{"Plain", MakeTask("http://a/", "T", "/b.book", "http://s/", "P", 12),
+                   MakeTask("http://a/", "T", "/b.book", "http://s/", "P", 12)},
+        RecordCase{"LongNonAsciiWhole", MakeTask(LongNonAscii(), "", "", LongNonAscii(), "", 0),
+                   MakeTask(LongNonAscii(), "", "", LongNonAscii(), "", 0)},
         RecordCase{"AddressLineBreaksPercentEncoded",
-                   Make("http://a/\nTitle=x\r\n[1]\nURL=http://b/", "", "", "http://s/\r\n", "", 0),
-                   Make("http://a/%0ATitle=x%0D%0A[1]%0AURL=http://b/", "", "", "http://s/%0D%0A",
+                   MakeTask("http://a/\nTitle=x\r\n[1]\nURL=http://b/", "", "", "http://s/\r\n", "", 0),
+                   MakeTask("http://a/%0ATitle=x%0D%0A[1]%0AURL=http://b/", "", "", "http://s/%0D%0A",
                         "", 0)},
         RecordCase{"TextLineBreaksBecomeBlanks",
-                   Make("http://a/", "t\nSourceURL=x", "/b\r\nc", "", "p\nq", -4),
-                   Make("http://a/", "t SourceURL=x", "/b  c", "", "p q", -4)}),
+                   MakeTask("http://a/", "t\nSourceURL=x", "/b\r\nc", "", "p\nq", -4),
+                   MakeTask("http://a/", "t SourceURL=x", "/b  c", "", "p q", -4)}),
     [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
 TEST(OneTaskFile, HasNoSourceUrlLineWithoutASourceAddress) {
-  EXPECT_EQ(OneTaskFileText(Make("http://a/", "", "", "", "Default", 0)),
+  EXPECT_EQ(OneTaskFileText(MakeTask("http://a/", "", "", "", "Default", 0)),
             "[Common]\r\nCount=1\r\n[0]\r\nBookFileName=\r\nParentID=0\r\nURL=http://a/\r\n"
             "ProfileName=Default\r\nTitle=\r\n");
-  EXPECT_EQ(OneTaskFileText(Make("http://a/", "T", "/b", "http://s/", "P", 3)),
+  EXPECT_EQ(OneTaskFileText(MakeTask("http://a/", "T", "/b", "http://s/", "P", 3)),
             "[Common]\r\nCount=1\r\n[0]\r\nBookFileName=/b\r\nParentID=3\r\nURL=http://a/\r\n"
             "SourceURL=http://s/\r\nProfileName=P\r\nTitle=T\r\n");
 }

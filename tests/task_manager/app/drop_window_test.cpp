@@ -34,16 +34,6 @@ void SetHandOffValue(const std::string& bytes, bool withTerminator = true) {
   RegCloseKey(key);
 }
 
-bool HandOffValuePresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
-
 void RemoveHandOffValue() { SHDeleteValue(HKEY_CURRENT_USER, kHandOffKey, kHandOverRegistryValue); }
 
 class DropWindowTest : public DropWindowFixture {
@@ -184,7 +174,7 @@ TEST_P(DropWindowHandOff, AddsTasksFromTheNamedFile) {
   std::vector<std::string> expected{"http://first.test/"};
   expected.insert(expected.end(), GetParam().urls.begin(), GetParam().urls.end());
   EXPECT_EQ(Urls(), expected);
-  EXPECT_EQ(HandOffValuePresent(), GetParam().valueLeft);
+  EXPECT_EQ(HandOverWaiting(), GetParam().valueLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(
