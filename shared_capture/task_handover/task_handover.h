@@ -52,9 +52,9 @@ enum class HandOverResult {
 
 // The whole hand-over of one task: makes sure Taskdock runs (under the lock, so senders arriving
 // together start one Taskdock), waits until the previous hand-over has been taken, then, under
-// the lock, writes the one-task file, stores its path in the registry and
-// posts message 2126 to the window found at that moment. Without a private temporary folder
-// nothing is started or written.
+// the lock, writes the one-task file, stores its path in the registry and posts message 2126 to
+// the window found at that moment. Without a private temporary folder nothing is started or
+// written.
 HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFolder,
                             std::chrono::milliseconds bound = kHandOverWaitBound);
 
@@ -65,10 +65,12 @@ const char* HandOverFailureText(HandOverResult result);
 // created or fully written.
 bool WriteHandOverFile(const std::string& path, const TaskRecord& task);
 
-// --- Taskdock ----------------------------------------------------------------------------------
+// --- Both ------------------------------------------------------------------------------------
 
 // Whether a hand-over waits in the registry value (not yet taken by Taskdock).
 bool HandOverWaiting();
+
+// --- Taskdock ----------------------------------------------------------------------------------
 
 enum class TakeResult {
   kNothingWaiting,
