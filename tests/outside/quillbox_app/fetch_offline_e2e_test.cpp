@@ -2,14 +2,14 @@
 // background image and an import, two frames, an alert, a confirm and a window.open, lazy and
 // script-loaded images, a web font) and hands it to the real ArticleSaver of QuillboxSaver.DLL;
 // with the server stopped, the article read back from the book shows every image and style.
-#include "outside/page_capture/quiet_page.h"
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/quiet_page.h"
+#include "platform/html/capture/script_runner.h"
 #include "outside/quillbox_api/article_extractor.h"
 #include "outside/quillbox_app/saver_registration.h"
 #include "platform/profile/profile.h"
 #include "shared_capture/settings/settings.h"
-#include "tests/outside/page_capture/fixture_site.h"
-#include "tests/outside/page_capture/web_test_support.h"
+#include "tests/platform/html/capture/fixture_site.h"
+#include "tests/platform/html/capture/web_test_support.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 // elements (through the style sheet rewriter). Everything else is copied byte for byte.
 #pragma once
 
-#include "outside/page_capture/css_references.h"
+#include "platform/html/capture/css_references.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "tests/outside/page_capture/fixture_site.h"
+#include "tests/platform/html/capture/fixture_site.h"
 
 #include <QBuffer>
 #include <QFile>

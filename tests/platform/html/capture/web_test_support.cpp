@@ -1,4 +1,4 @@
-#include "tests/outside/page_capture/web_test_support.h"
+#include "tests/platform/html/capture/web_test_support.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-#include "tests/outside/page_capture/qt_print.h"
+#include "tests/platform/html/capture/qt_print.h"
 
 class QWebEnginePage;
 

@@ -1,7 +1,7 @@
-#include "outside/page_capture/page_capturer.h"
+#include "platform/html/capture/page_capturer.h"
 
-#include "outside/page_capture/css_references.h"
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/css_references.h"
+#include "platform/html/capture/script_runner.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "outside/page_capture/page_archive.h"
+#include "platform/html/capture/page_archive.h"
 
-#include "outside/page_capture/css_references.h"
-#include "outside/page_capture/html_references.h"
-#include "outside/page_capture/resource_names.h"
+#include "platform/html/capture/css_references.h"
+#include "platform/html/capture/html_references.h"
+#include "platform/html/capture/resource_names.h"
 
 #include <QDir>
 #include <QFileInfo>

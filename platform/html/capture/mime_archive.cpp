@@ -1,4 +1,4 @@
-#include "outside/page_capture/mime_archive.h"
+#include "platform/html/capture/mime_archive.h"
 
 #include <QByteArrayView>
 

@@ -1,11 +1,11 @@
 // The parts of page capture that need no browser: reading the archive format, rewriting
 // references in markup and style sheets, naming files, and the page made local.
-#include "outside/page_capture/css_references.h"
-#include "outside/page_capture/html_references.h"
-#include "outside/page_capture/mime_archive.h"
-#include "outside/page_capture/page_archive.h"
-#include "outside/page_capture/resource_names.h"
-#include "tests/outside/page_capture/qt_print.h"
+#include "platform/html/capture/css_references.h"
+#include "platform/html/capture/html_references.h"
+#include "platform/html/capture/mime_archive.h"
+#include "platform/html/capture/page_archive.h"
+#include "platform/html/capture/resource_names.h"
+#include "tests/platform/html/capture/qt_print.h"
 
 #include <QDir>
 #include <QFile>

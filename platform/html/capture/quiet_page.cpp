@@ -1,4 +1,4 @@
-#include "outside/page_capture/quiet_page.h"
+#include "platform/html/capture/quiet_page.h"
 
 namespace qbx::capture {
 

@@ -1,5 +1,5 @@
 // Test entry for tests that drive the browser engine: one application object for all tests.
-#include "outside/page_capture/browser_engine.h"
+#include "platform/html/capture/browser_engine.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

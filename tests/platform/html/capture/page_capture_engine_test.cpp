@@ -1,10 +1,10 @@
 // Captures the fixture site from a live page, stops the server, and shows the written page offline
 // in a fresh browser profile that refuses every network request.
-#include "outside/page_capture/page_capturer.h"
-#include "outside/page_capture/quiet_page.h"
-#include "outside/page_capture/script_runner.h"
-#include "tests/outside/page_capture/fixture_site.h"
-#include "tests/outside/page_capture/web_test_support.h"
+#include "platform/html/capture/page_capturer.h"
+#include "platform/html/capture/quiet_page.h"
+#include "platform/html/capture/script_runner.h"
+#include "tests/platform/html/capture/fixture_site.h"
+#include "tests/platform/html/capture/web_test_support.h"
 
 #include <QDir>
 #include <QFile>

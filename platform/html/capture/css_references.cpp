@@ -1,4 +1,4 @@
-#include "outside/page_capture/css_references.h"
+#include "platform/html/capture/css_references.h"
 
 #include <QString>
 

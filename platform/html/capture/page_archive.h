@@ -5,7 +5,7 @@
 // page shows offline from file://.
 #pragma once
 
-#include "outside/page_capture/mime_archive.h"
+#include "platform/html/capture/mime_archive.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,7 +5,7 @@
 // loop runs meanwhile).
 #pragma once
 
-#include "outside/page_capture/page_archive.h"
+#include "platform/html/capture/page_archive.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "outside/page_capture/resource_names.h"
+#include "platform/html/capture/resource_names.h"
 
 #include <QUrl>
 

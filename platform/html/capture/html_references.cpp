@@ -1,4 +1,4 @@
-#include "outside/page_capture/html_references.h"
+#include "platform/html/capture/html_references.h"
 
 #include "platform/html/character_references.h"
 

@@ -1,4 +1,4 @@
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/script_runner.h"
 
 #include <QEventLoop>
 #include <QPointer>

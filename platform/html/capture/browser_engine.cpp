@@ -1,4 +1,4 @@
-#include "outside/page_capture/browser_engine.h"
+#include "platform/html/capture/browser_engine.h"
 
 #include <cstdlib>
 #include <unistd.h>
