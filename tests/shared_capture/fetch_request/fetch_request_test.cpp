@@ -1,4 +1,5 @@
-#include "page_fetcher/fetch_request_reader.h"
+// The fetch request as Fetchling reads and clears it, and the folder id rule.
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include "platform/profile/profile.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FetchRequestFile : public testing::Test {
+class FetchlingSide : public testing::Test {
  protected:
   void SetUp() override {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -31,7 +32,7 @@ class FetchRequestFile : public testing::Test {
   std::string file_;
 };
 
-TEST_F(FetchRequestFile, ReadsTheRequestAndClearsEveryKeyButFinished) {
+TEST_F(FetchlingSide, ReadsTheRequestAndClearsEveryKeyButFinished) {
   Write("DownloadURL", "http://127.0.0.1:9/page");
   Write("Title", "A title");
   Write("BookFileName", "/books/b.qbk");
@@ -59,7 +60,7 @@ TEST_F(FetchRequestFile, ReadsTheRequestAndClearsEveryKeyButFinished) {
   EXPECT_EQ(second.FolderID, 0);
 }
 
-TEST_F(FetchRequestFile, AMissingFileIsAnEmptyRequestAndFinishedCanStillBeWritten) {
+TEST_F(FetchlingSide, AMissingFileIsAnEmptyRequestAndFinishedCanStillBeWritten) {
   const FetchRequest request = ReadAndClearFetchRequest(file_);
   EXPECT_EQ(request.DownloadURL, "");
   EXPECT_EQ(request.FolderID, 0);
@@ -67,7 +68,7 @@ TEST_F(FetchRequestFile, AMissingFileIsAnEmptyRequestAndFinishedCanStillBeWritte
   EXPECT_EQ(Read("Finished"), "1");
 }
 
-TEST_F(FetchRequestFile, ValuesAreCutTo1022Characters) {
+TEST_F(FetchlingSide, ValuesAreCutTo1022Characters) {
   Write("DownloadURL", "http://127.0.0.1/" + std::string(2000, 'a'));
   const FetchRequest request = ReadAndClearFetchRequest(file_);
   EXPECT_EQ(request.DownloadURL.size(), 1022u);
