@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -115,8 +116,12 @@ std::vector<CharsetCase> Cases() {
   const QString koText = QString::fromUtf8("다람쥐 헌 쳇바퀴에 타고파.");
   const QString mixed = QString::fromUtf8("Ελληνικά, русский, 日本語, 한국어");
   return {
+      // With a style sheet of its own that counts on the page's charset.
       {"Windows1251ByMeta", "text/html",
-       InCodePage(Page("<meta charset=\"windows-1251\">", ru, ruText), 1251), ru, ruText},
+       InCodePage(Page("<meta charset=\"windows-1251\"><link rel=\"stylesheet\" href=\"ru.css\">", ru,
+                       ruText),
+                  1251),
+       ru, ruText},
       {"ShiftJisByHttpEquiv", "text/html",
        InCodePage(Page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
                        ja, jaText),
@@ -173,6 +178,8 @@ TEST_F(CharsetOffline, StoredPageShowsOfflineAsTheOriginal) {
   const std::vector<CharsetCase> cases = Cases();
   QHash<QString, capture::test::SiteFile> site;
   for (const CharsetCase& c : cases) site.insert(QString("/") + c.name + ".html", {c.contentType, c.bytes});
+  const QString sheetText = QString::fromUtf8("h1::after { content: \" Жук\"; }");
+  site.insert("/ru.css", {"text/css", InCodePage(sheetText, 1251)});
   capture::test::FixtureServer server(site);
   ASSERT_TRUE(server.Start());
   const std::string book = folder_.filePath("charsets.book").toStdString();
@@ -232,6 +239,17 @@ TEST_F(CharsetOffline, StoredPageShowsOfflineAsTheOriginal) {
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(offline->title, s.original.title);
     EXPECT_EQ(offline->text, s.original.text);
+    if (QString(s.page->name) == "Windows1251ByMeta") {
+      // The sheet is read by the stored page in UTF-8 as well.
+      const QDir files(folder_.filePath(QString("%1_files").arg(s.page->name)));
+      const QStringList sheets = files.entryList({"*.css"});
+      ASSERT_EQ(sheets.size(), 1) << files.entryList().join(' ').toStdString();
+      QFile sheet(files.filePath(sheets.front()));
+      ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+      const QByteArray bytes = sheet.readAll();
+      EXPECT_TRUE(bytes.contains(QString::fromUtf8("Жук").toUtf8())) << bytes.toStdString();
+      EXPECT_FALSE(bytes.toLower().contains("windows-1251")) << bytes.toStdString();
+    }
     if (!s.original.dom.contains(QChar(0xFFFD)))
       EXPECT_FALSE(offline->dom.contains(QChar(0xFFFD))) << offline->dom.toStdString();
   }
