@@ -99,6 +99,9 @@ QByteArray DecodeToUtf8(const QByteArray& bytes, const QByteArray& charset) {
   if (!decoder.isValid()) return bytes;
   QString text = decoder.decode(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  // The legacy decoders mark an invalid sequence with U+001A; a browser shows U+FFFD there. Only
+  // when no byte 0x1A was there that could stand for itself.
+  if (decoder.hasError() && !bytes.contains('\x1A')) text.replace(QChar(0x1A), QChar(0xFFFD));
   return text.toUtf8();
 }
 

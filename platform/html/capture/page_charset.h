@@ -24,8 +24,8 @@ bool IsValidUtf8(const QByteArray& bytes);
 // browser's way (EUC-KR as windows-949, GBK and GB2312 as GB18030, Big5 with its Hong Kong
 // extension, Latin-1 and ASCII as windows-1252); a leading byte order mark is dropped. The engine
 // writes only valid sequences (characters its charset lacks become character references); an
-// invalid one is replaced. Bytes in UTF-8, or in a charset this system does not know, are
-// answered as they are.
+// invalid one becomes U+FFFD, as in a browser. Bytes in UTF-8, or in a charset this system does
+// not know, are answered as they are.
 QByteArray DecodeToUtf8(const QByteArray& bytes, const QByteArray& charset);
 
 // The markup with every charset declaration of a meta element (charset="...", and the charset of

@@ -375,6 +375,15 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveCharsetCase{"Utf8StaysAsItIs", "utf-8", "caf\xC3\xA9", "café"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ArchiveCharsets, InvalidBytesShowAsABrowserShowsThem) {
+  MimeArchive mime;
+  mime.parts = {{"text/html", "", "http://h/p.html", "",
+                 "<meta charset=\"Shift_JIS\"><p>\x93\xFA\x93</p>"}};  // a lead byte without its trail
+  auto archive = PageArchiveFromMime(mime);
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->markup, "<meta charset=\"utf-8\"><p>日\xEF\xBF\xBD</p>");
+}
+
 struct DeclaredCase {
   const char* name;
   const char* markup;
