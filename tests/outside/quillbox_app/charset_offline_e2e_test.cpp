@@ -155,8 +155,10 @@ class CharsetOffline : public testing::Test {
     ASSERT_TRUE(folder_.isValid());
   }
 
-  // Fetches `url` into `book` with Fetchling and the real saver; answers the new article's ID.
+  // Fetches `url` into `book` with Fetchling and the real saver; answers the new article's ID, 0
+  // unless exactly one article was added.
   std::int32_t Fetch(const std::string& url, const std::string& book, std::int32_t folderId) {
+    const std::size_t before = test::Articles(book).size();
     const std::string request = DataFolder() + "ForSaving.ini";
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
              {"DownloadURL", url}, {"Title", ""}, {"BookFileName", book}, {"SourceURL", ""},
@@ -168,7 +170,7 @@ class CharsetOffline : public testing::Test {
     fetchling.start(kProgramFolder + "Fetchling.exe", {});
     if (!fetchling.waitForStarted(10000) || !RunToEnd(fetchling, 90000)) return 0;
     const auto articles = test::Articles(book);
-    return articles.empty() ? 0 : articles.back().id;
+    return articles.size() == before + 1 ? articles.back().id : 0;
   }
 
   QTemporaryDir folder_;
