@@ -7,7 +7,7 @@
 #pragma once
 
 #include "page_fetcher/fetch_outcome.h"
-#include "page_fetcher/fetch_request_reader.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "platform/win_types.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "task_manager/app/drop_window.h"
 
-#include "shared_capture/content_queue/content_drop_target.h"
-#include "shared_capture/settings/settings.h"
 #include "resources/taskdock/taskdock_resources.h"
+#include "shared_capture/settings/settings.h"
+#include "task_manager/app/content_drop_tasks.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_display.h"
 #include "task_manager/task_list/task_list.h"
@@ -83,6 +83,10 @@ void DropWindow::Initialize(const std::string& settingsFile,
   SetTileVisible(visible);
   // 12. dropped links, text and HTML become tasks of the list
   AttachContentDropTarget(this, tasks_);
+  // A hand-over whose message came while this window had no text yet (a sender that started
+  // Taskdock and did not see it in time) waits in the registry: it is taken as if its message
+  // came now. Without one, the message does nothing.
+  PostMessage(handle_, kMessageAddTasksFromFile, 0, 0);
 }
 
 void DropWindow::SetTileVisible(bool visible) {

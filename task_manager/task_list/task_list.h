@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/win_types.h"
-#include "task_manager/task_list/task_record.h"
+#include "shared_capture/task_file/task_record.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +34,8 @@ class TaskList {
   void RemoveAll();
   // Appends the file's tasks after the present ones, then Notify once. Always 1.
   int Load(const std::string& path);
+  // Appends the tasks after the present ones, then Notify once.
+  void AppendAll(std::vector<TaskRecord> tasks);
   // Writes the whole list; sections of an earlier, longer save stay. Always 1.
   int Save(const std::string& path) const;
 

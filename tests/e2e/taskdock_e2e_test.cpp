@@ -1,6 +1,7 @@
 // Taskdock.exe as a real process: single instance, the task-file hand-off of message 2126, the
 // Exit command, ending without Exit, and input that is not what it should be.
 #include "tests/e2e/taskdock_process.h"
+#include "tests/support/program_folder.h"
 
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
@@ -16,10 +17,12 @@
 #include <functional>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace e2e {
 namespace {
 
-constexpr char kHandOffKey[] = "Software\\Tarnwick\\Quillbox Express";
+constexpr const char* kHandOffKey = kHandOverRegistryKey;
 
 std::string TaskFile(const std::vector<std::string>& urls, int count) {
   std::string text = "[Common]\nCount=" + std::to_string(count) + "\n";
@@ -33,16 +36,6 @@ std::string WriteTaskFile(const std::string& name, const std::vector<std::string
   const std::string path = DataFolder() + name;
   WriteFile(path, TaskFile(urls, static_cast<int>(urls.size())));
   return path;
-}
-
-bool HandOffValuePresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
 }
 
 class TaskdockProcess : public testing::Test {
@@ -78,15 +71,15 @@ TEST_F(TaskdockProcess, HandOffAppendsAfterTheTasksThereAndIsTakenOnce) {
   Taskdock taskdock;
   ASSERT_TRUE(taskdock.Start());
   const std::string handOff =
-      WriteTaskFile("addlink.qtl", {"http://1.test/", "http://2.test/", "http://3.test/"});
+      WriteTaskFile(kHandOverFileName, {"http://1.test/", "http://2.test/", "http://3.test/"});
   ASSERT_TRUE(Taskdock::HandOver(handOff));
-  ASSERT_TRUE(Taskdock::Post(2126));  // the second message finds no value
+  ASSERT_TRUE(Taskdock::Post(kAddTasksFromFileMessage));  // the second message finds no value
   ASSERT_TRUE(taskdock.Exit());
 
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://old.test/", "http://1.test/", "http://2.test/",
                                       "http://3.test/"}));
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
   EXPECT_TRUE(std::filesystem::exists(handOff));
 }
 
@@ -97,7 +90,7 @@ TEST_F(TaskdockProcess, HandOffOfAMissingFileAddsNothingButTakesTheValue) {
   ASSERT_TRUE(taskdock.Exit());
   EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
   EXPECT_EQ(IniText(AutomaticTaskFile(), "Common", "Count"), "0");
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
 }
 
 TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
@@ -121,6 +114,16 @@ TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
   ASSERT_TRUE(again.Exit());
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://kept.test/", "http://new.test/"}));
+}
+
+// An automatic task file that is a FIFO must not hold the start: it loads as no tasks.
+TEST_F(TaskdockProcess, AutomaticTaskFileThatIsAFifoDoesNotHoldTheStart) {
+  ASSERT_EQ(mkfifo(AutomaticTaskFile().c_str(), 0600), 0);
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("after.qtl", {"http://after.test/"})));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), (std::vector<std::string>{"http://after.test/"}));
 }
 
 TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
@@ -238,7 +241,7 @@ std::string SetHandOffValue(const std::string& bytes) {
   HKEY key = nullptr;
   RegCreateKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                  KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+  RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
                 static_cast<DWORD>(bytes.size() + 1));
   RegCloseKey(key);
   return bytes;
@@ -275,17 +278,34 @@ std::vector<BadInputCase> BadInputs() {
   cases.push_back({"TenMegabyteRegistryValue",
                    [] {
                      SetHandOffValue(std::string(10 * 1024 * 1024, 'x'));
-                     Taskdock::Post(2126);
+                     Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
-  cases.push_back({"TenMegabyteUrlIsCut",
+  cases.push_back({"TenMegabyteUrlArrivesWhole",
                    [] {
                      const std::string path = DataFolder() + "long.qtl";
                      WriteFile(path, "[Common]\nCount=1\n[0]\nURL=http://l.test/" +
                                          std::string(10 * 1024 * 1024, 'a') + "\n");
                      Taskdock::HandOver(path);
                    },
-                   {"http://l.test/" + std::string(1023 - 14, 'a')}});
+                   {"http://l.test/" + std::string(10 * 1024 * 1024, 'a')}});
+  // Special files are never opened for reading: a FIFO would hold the UI thread until someone
+  // writes to it.
+  cases.push_back({"HandedOverFileIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     Taskdock::HandOver(path);
+                   },
+                   {}});
+  cases.push_back({"FileLoadedFromTheMenuIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "menu-fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     WriteFile(FileDialogAnswerFile(), path);
+                     Taskdock::Post(WM_COMMAND, 32779);  // Load tasks
+                   },
+                   {}});
   cases.push_back({"CountFarAboveTheSections",
                    [] {
                      const std::string path = DataFolder() + "count.qtl";
@@ -315,13 +335,13 @@ std::vector<BadInputCase> BadInputs() {
                    [] {
                      const std::string path =
                          WriteTaskFile("cut.qtl", {"http://cut.test/"});
-                     Platformctl({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express",
-                                  "AddTasksFromFile", "REG_SZ", QString::fromStdString(path)});
+                     Platformctl({"reg", "set", QStringLiteral("HKCU\\") + kHandOverRegistryKey,
+                                  kHandOverRegistryValue, "REG_SZ", QString::fromStdString(path)});
                      const std::string hive = HiveFileOfCurrentUser();
                      std::string text = ReadFile(hive);
                      // Cut in the middle of the path, so the value's line is left unfinished.
                      WriteFile(hive, text.substr(0, text.find("cut.qtl")));
-                     Taskdock::Post(2126);
+                     Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
   return cases;
@@ -368,7 +388,7 @@ TEST_P(TaskdockEndedWithoutExit, SavesNeitherTasksNorTileAndLosesNothingOnDisk) 
   ASSERT_TRUE(taskdock.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://in-memory.test/"})));
   // The hand-off is done once its value is gone.
-  ASSERT_TRUE(Eventually([] { return !HandOffValuePresent(); }));
+  ASSERT_TRUE(Eventually([] { return !HandOverWaiting(); }));
 
   taskdock.Kill(GetParam().signal);
   ASSERT_TRUE(taskdock.WaitForEnd());
@@ -407,6 +427,7 @@ TEST_F(TaskdockProcess, ExitWhileTheLibraryFailureBoxIsOpenEndsCleanly) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(ProgramFolder() + "Taskdock.exe", folder + "Taskdock.exe",
                              std::filesystem::copy_options::overwrite_existing);
+  qbx::test_support::InstallPlatformLibrary(folder);
   QProcess taskdock;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QBX_MESSAGE_BOX_LOG");  // the real box, with its own event loop

@@ -2,6 +2,9 @@
 // leaves on disk the way any other program would.
 #pragma once
 
+#include "shared_capture/fetch_request/fetch_request.h"
+#include "shared_capture/task_handover/task_handover.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,7 +41,7 @@ class Taskdock final {
   Taskdock();
   ~Taskdock();  // kills a process still running
 
-  // Starts Taskdock.exe; true once its window "QuillboxExpress_Taskdock_Window" is found.
+  // Starts Taskdock.exe; true once its window (kTaskdockWindowText) is found.
   bool Start();
   // Starts another Taskdock.exe that is expected to end by itself; its exit code, -1 if it did
   // not end within the wait.
@@ -51,8 +54,8 @@ class Taskdock final {
   bool WaitForEnd();
   int ExitCode() const;
 
-  // Hands a task file over as another program does, with platformctl: registry value, then
-  // message 2126.
+  // Hands a task file over as another program does, with platformctl: once the previous
+  // hand-over has been taken, the registry value, then message 2126.
   static bool HandOver(const std::string& taskFile);
   // Posts a message to the window found by its text.
   static bool Post(unsigned message, unsigned long long wParam = 0, long long lParam = 0);

@@ -1,4 +1,4 @@
-#include "shared_capture/content_queue/content_drop_target.h"
+#include "task_manager/app/content_drop_tasks.h"
 
 #include "task_manager/task_list/task_list.h"
 

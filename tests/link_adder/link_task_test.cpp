@@ -1,5 +1,7 @@
-#include "link_adder/hand_over_file.h"
+// The link adder's one task, as the hand-over file holds it, and its command line.
 #include "link_adder/link_adder.h"
+#include "shared_capture/task_file/task_file.h"
+#include "shared_capture/task_handover/task_handover.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ struct TextCase {
 class HandOverText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(HandOverText, HoldsTheEightLinesWithCrLf) {
-  EXPECT_EQ(HandOverFileText(GetParam().address), Expected(GetParam().urlLine));
+  EXPECT_EQ(OneTaskFileText(LinkTask(GetParam().address)), Expected(GetParam().urlLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,19 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(HandOverFile, ReplacesALongerEarlierFileCompletely) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "replace_addlink.qtl";
+  const auto path = std::filesystem::path(testing::TempDir()) / "replace_handover.qtl";
   {
     std::ofstream earlier(path, std::ios::binary);
     earlier << std::string(4096, 'x');
   }
-  ASSERT_TRUE(WriteHandOverFile(path.string(), "http://example.test/"));
+  ASSERT_TRUE(WriteHandOverFile(path.string(), LinkTask("http://example.test/")));
   EXPECT_EQ(ReadBytes(path), Expected("URL=http://example.test/"));
 }
 
 TEST(HandOverFile, FailsWhenThePathIsAFolder) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "folder_addlink.qtl";
+  const auto path = std::filesystem::path(testing::TempDir()) / "folder_handover.qtl";
   std::filesystem::create_directories(path);
-  EXPECT_FALSE(WriteHandOverFile(path.string(), "http://example.test/"));
+  EXPECT_FALSE(WriteHandOverFile(path.string(), LinkTask("http://example.test/")));
 }
 
 struct ArgumentCase {

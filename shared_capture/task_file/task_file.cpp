@@ -1,0 +1,63 @@
+#include "shared_capture/task_file/task_file.h"
+
+#include "platform/profile/profile.h"
+#include "shared_capture/settings/settings.h"
+#include "shared_capture/task_file/ini_values.h"
+
+#include <algorithm>
+
+std::vector<TaskRecord> ReadTaskFile(const std::string& path) {
+  const int count =
+      std::min(ReadInt(path, kTaskFileCommonSection, kTaskFileCountKey, 0), kMostTasksInTaskFile);
+  std::vector<TaskRecord> tasks;
+  for (int i = 0; i < count; ++i) {
+    const std::string section = IntToText(i);
+    TaskRecord task;
+    task.BookFileName = ReadWholeValue(path, section, kTaskFileBookFileNameKey);
+    task.SourceURL = ReadWholeValue(path, section, kTaskFileSourceUrlKey);
+    task.Title = ReadWholeValue(path, section, kTaskFileTitleKey);
+    task.URL = ReadWholeValue(path, section, kTaskFileUrlKey);
+    task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
+    task.ProfileName = ReadWholeValue(path, section, kTaskFileProfileNameKey);
+    tasks.push_back(std::move(task));
+  }
+  return tasks;
+}
+
+bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks) {
+  // One atomic replacement with the layout the writes one by one would give: a reader (the
+  // hand-off receiver, another program) never sees half a list, and a long list is written once.
+  std::vector<PrivateProfileWrite> writes;
+  writes.reserve(1 + tasks.size() * 6);
+  writes.push_back(
+      {kTaskFileCommonSection, kTaskFileCountKey, IntToText(static_cast<int>(tasks.size()))});
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    const TaskRecord& task = tasks[i];
+    const std::string section = IntToText(static_cast<int>(i));
+    writes.push_back({section, kTaskFileBookFileNameKey, StorableText(task.BookFileName)});
+    writes.push_back({section, kTaskFileSourceUrlKey, StorableAddress(task.SourceURL)});
+    writes.push_back({section, kTaskFileTitleKey, StorableText(task.Title)});
+    writes.push_back({section, kTaskFileUrlKey, StorableAddress(task.URL)});
+    writes.push_back({section, kTaskFileParentIdKey, IntToText(task.ParentID)});
+    writes.push_back({section, kTaskFileProfileNameKey, StorableText(task.ProfileName)});
+  }
+  return WritePrivateProfileStrings(writes, path.c_str()) != FALSE;
+}
+
+std::string OneTaskFileText(const TaskRecord& task) {
+  std::string text;
+  const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
+  const auto key = [&line](const char* name, const std::string& value) {
+    line(std::string(name) + "=" + value);
+  };
+  line("[" + std::string(kTaskFileCommonSection) + "]");
+  key(kTaskFileCountKey, "1");
+  line("[0]");
+  key(kTaskFileBookFileNameKey, StorableText(task.BookFileName));
+  key(kTaskFileParentIdKey, IntToText(task.ParentID));
+  key(kTaskFileUrlKey, StorableAddress(task.URL));
+  if (!task.SourceURL.empty()) key(kTaskFileSourceUrlKey, StorableAddress(task.SourceURL));
+  key(kTaskFileProfileNameKey, StorableText(task.ProfileName));
+  key(kTaskFileTitleKey, StorableText(task.Title));
+  return text;
+}
