@@ -41,7 +41,8 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
           [this](const QUrl&, bool isMainFrame) { OnBeforeNavigate(isMainFrame); });
   connect(page_.get(), &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-            if (!outcome_.saved) outcome_.cause = "the page's render process ended (crashed or out of memory)";
+            if (!outcome_.saved)
+              outcome_.cause = "the page's render process ended (crashed or out of memory)";
             RequestClose();
           });
   timeout_.setInterval(kFetchTimeoutMs);

@@ -23,7 +23,8 @@ FileDownload::FileDownload(QWebEngineDownloadRequest* download, QObject* parent)
   connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
           [this, download] { OnFinished(download); });
   download->accept();
-  if (download->isFinished()) QTimer::singleShot(0, this, [this, download] { OnFinished(download); });
+  if (download->isFinished())
+    QTimer::singleShot(0, this, [this, download] { OnFinished(download); });
 }
 
 void FileDownload::OnFinished(QWebEngineDownloadRequest* download) {

@@ -192,11 +192,13 @@ TEST_P(FilePages, HoldTheFileAndShowOrLinkIt) {
   EXPECT_TRUE(page.markup.contains("<a href=\"http://files.test/get?id=7&amp;x=&lt;1&gt;\">a &lt;b&gt; &amp; c</a>"))
       << page.markup.toStdString();
   EXPECT_TRUE(page.markup.contains("<title>a &lt;b&gt; &amp; c</title>"));
-  if (*GetParam().shown)
-    EXPECT_TRUE(page.markup.contains(QByteArray(GetParam().shown) + " ")) << page.markup.toStdString();
-  for (const char* element : {"<img", "<video", "<audio"})
+  if (*GetParam().shown) {
+    EXPECT_TRUE(page.markup.contains(QByteArray(GetParam().shown) + " "))
+        << page.markup.toStdString();
+  }
+  for (const char* element : {"<img", "<video", "<audio"}) {
     if (QByteArray(element) != GetParam().shown) EXPECT_FALSE(page.markup.contains(element));
-
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
