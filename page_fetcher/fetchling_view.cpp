@@ -49,7 +49,12 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
   connect(&timeout_, &QTimer::timeout, this, &CFetchlingView::OnTimeout);
   downloadGrace_.setSingleShot(true);
   downloadGrace_.setInterval(kDownloadGraceMs);
-  connect(&downloadGrace_, &QTimer::timeout, this, [this] { Fail(stopCause_); });
+  // No download came: a load stopped after its document arrived (the page stopped itself) leaves
+  // that document to save; one stopped before leaves the blank page, and nothing to save.
+  connect(&downloadGrace_, &QTimer::timeout, this, [this] {
+    if (page_->url().scheme() == "about") Fail(stopCause_);
+    else OnDocumentComplete();
+  });
 }
 
 CFetchlingView::~CFetchlingView() {

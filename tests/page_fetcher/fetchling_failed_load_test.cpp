@@ -48,6 +48,9 @@ class FailedLoadTest : public FetchlingTest {
                      "trouble text</body></html>");
     server_->Respond("/broken-empty", "500 Internal Server Error", "Content-Type: text/html\r\n", "");
     server_->Respond("/loop", "302 Found", "Location: /loop\r\n", "");
+    server_->Serve("/stops", "<html><head><title>Stopped</title></head><body>kept text"
+                             "<script>window.stop();</script><img src='/never.png'></body></html>");
+    server_->NeverAnswer("/never.png");
     server_->Serve("/picture", kPng, "image/png");
     server_->Serve("/paper", kPdf, "application/pdf");
     server_->Respond("/report", "200 OK",
@@ -199,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the server's own not-found text", "", {}, "not-found text"},
         StoredCase{"error_page_of_the_server", "/broken", 500, "Trouble",
                    "the server's own trouble text", "", {}, "trouble text"},
+        StoredCase{"page_that_stops_its_own_load", "/stops", 200, "Stopped", "kept text", "", {},
+                   "kept text"},
         StoredCase{"image", "/picture", 200, "picture (1\xc3\x97" "1)", "<img src=\"", "image/png",
                    kPng, "<img src=\"article_files/"},
         StoredCase{"pdf", "/paper", 0, "paper", "<a href=\"", "application/pdf", kPdf,
