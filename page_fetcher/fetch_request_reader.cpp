@@ -53,6 +53,14 @@ FetchRequest ReadAndClearFetchRequest(const std::string& requestFile) {
   return request;
 }
 
-void WriteFetchFinished(const std::string& requestFile) {
-  WritePrivateProfileString(kSection, "Finished", "1", requestFile.c_str());
+BOOL WriteFetchFinished(const std::string& requestFile, const FetchOutcome& outcome) {
+  std::string text = outcome.saved ? std::string() : outcome.errorText;
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return WritePrivateProfileStrings(
+      {{kSection, "Result", outcome.saved ? kFetchResultSaved : kFetchResultFailed},
+       {kSection, "ErrorText", text},
+       {kSection, "Finished", "1"}},
+      requestFile.c_str());
 }

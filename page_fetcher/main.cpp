@@ -1,6 +1,7 @@
 // Fetchling: fetches the page of one task in a hidden browser page, has it saved, and writes
 // Finished=1 into the fetch request file when it ends.
 #include "page_fetcher/article_save.h"
+#include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetchling_data_folder.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   const std::string requestFile = FetchlingDataFolder() + "ForSaving.ini";
+  FetchEnd end(requestFile);
 
   int code = 0;
   {
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
       if (viewForSignals) viewForSignals->RequestClose();
     });
     CMainFrame frame;
-    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver);
+    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver, end);
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     });
     code = app.exec();
   }
-  WriteFetchFinished(requestFile);
+  // Ended another way than through the view (WM_CLOSE from outside): Finished all the same.
+  end.Write({false, "Fetchling was closed before the page was saved"});
   return code;
 }

@@ -27,6 +27,11 @@ class DropWindow final : public QWidget, public MessageHandler {
     std::function<void()> exit;                             // the exit sequence
     std::function<void(UINT command)> trayCommand;          // menu commands other than exit
     std::function<void(QPoint at)> showTrayMenu;
+    // Start-up step 8: loads the automatic task file; empty: the list loads it itself.
+    std::function<void()> loadAutomaticTasks;
+    // Tasks failed since start, and the name of their log, for the tray tip.
+    std::function<int()> failedCount;
+    std::string failedLogName;
   };
 
   // `owner` is the hidden main window; the tile is a tool window owned by it, so it gets no

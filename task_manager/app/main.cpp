@@ -2,6 +2,7 @@
 #include "platform/windows/single_instance.h"
 #include "platform/windows/window_station.h"
 #include "shared_capture/settings/settings.h"
+#include "task_manager/app/failed_tasks.h"
 #include "task_manager/app/taskdock_app.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/termination_signals.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
   paths.automaticTaskFile = DataFolder() + "QuillboxExpress.qtl";
   paths.fetchRequestFile = DataFolder() + "ForSaving.ini";
   paths.programFolder = ProgramFolder();
+  paths.failedTasksLog = DataFolder() + kFailedTasksLogName;
 
   TaskdockApp taskdock(tasks, taskbarCreated, std::move(paths), BookLibraryTextLookup());
   taskdock.Start();

@@ -34,13 +34,18 @@ int TaskList::Load(const std::string& path) {
     task.ProfileName = ReadText(path, section, "ProfileName");
     records_.push_back(std::move(task));
   }
-  Notify();
+  Changed();
   return 1;
 }
 
 int TaskList::Save(const std::string& path) const {
   // One atomic replacement with the layout the writes one by one would give: a reader (the
   // hand-off receiver, another program) never sees half a list, and a long list is written once.
+  WritePrivateProfileStrings(TaskFileWrites(), path.c_str());  // a failed write is not reported
+  return 1;
+}
+
+std::vector<PrivateProfileWrite> TaskList::TaskFileWrites() const {
   std::vector<PrivateProfileWrite> writes;
   writes.reserve(1 + records_.size() * 6);
   writes.push_back({"Common", "Count", IntToText(Count())});
@@ -54,6 +59,5 @@ int TaskList::Save(const std::string& path) const {
     writes.push_back({section, "ParentID", IntToText(task.ParentID)});
     writes.push_back({section, "ProfileName", Storable(task.ProfileName)});
   }
-  WritePrivateProfileStrings(writes, path.c_str());  // a failed write is not reported
-  return 1;
+  return writes;
 }
