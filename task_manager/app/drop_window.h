@@ -29,6 +29,8 @@ class DropWindow final : public QWidget, public MessageHandler {
     std::function<void(QPoint at)> showTrayMenu;
     // Start-up step 8: loads the automatic task file; empty: the list loads it itself.
     std::function<void()> loadAutomaticTasks;
+    // Writes the list to disk now (after a hand-over, whose sender counts it delivered).
+    std::function<void()> writeTasksNow;
     // Tasks failed since start, and the name of their log, for the tray tip.
     std::function<int()> failedCount;
     std::string failedLogName;

@@ -17,6 +17,7 @@ LRESULT DropWindow::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case kMessageAddTasksFromFile:
       AddTasksFromHandOffFile(tasks_);
+      if (services_.writeTasksNow) services_.writeTasksNow();
       return 0;
     case kMessageReloadQuickSave:
       // Quick-save items and their hot keys are not part of this program yet: there is nothing

@@ -47,6 +47,7 @@ void TaskdockApp::Start() {
   mainWindow_ = std::make_unique<HiddenMainWindow>();
   DropWindow::Services services;
   services.loadAutomaticTasks = [this] { automaticTasks_->Load(); };
+  services.writeTasksNow = [this] { automaticTasks_->WriteNow(); };
   services.failedCount = [this] { return failed_->Count(); };
   services.failedLogName = kFailedTasksLogName;
   services.loadText = loadText_;
