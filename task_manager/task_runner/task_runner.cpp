@@ -66,7 +66,9 @@ bool TaskRunner::FetchEnded() {
     return true;
   }
   const bool running = FetcherRunning();
-  fetcherSeen_ = fetcherSeen_ || running;
+  // A Fetchling that lived less than a tick leaves its mark too: it cleared the request.
+  fetcherSeen_ = fetcherSeen_ || running ||
+                 (!task_.URL.empty() && ReadFetchRequestState(requestFile_).downloadUrl.empty());
   if (!running && (fetcherSeen_ || ticksInFlight_ > kFetcherStartTicks)) {
     // Fetchling writes Finished just before its frame goes: read once more after seeing it gone.
     if (ReadFetchFinished(requestFile_) != 0) return FetchEnded();
