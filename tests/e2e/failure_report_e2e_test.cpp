@@ -15,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace e2e {
@@ -23,34 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QByteArray Page(const char* title) {
-  return QByteArray("<html><head><title>") + title + "</title></head><body>" + title +
-         "</body></html>";
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// A book whose pages past the first are scrambled: its header still says book.
-void Damage(const std::string& path) {
-  {
-    auto file = book::BookFile::Open(path, book::OpenMode::kExistingOnly);
-    for (int i = 0; i < 40; ++i) {
-      book::ArticleContent article;
-      article.title = "page " + std::to_string(i);
-      article.markup = std::string(3000, static_cast<char>('a' + i % 26));
-      file->SaveArticle(0, article);
-    }
-  }
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  for (std::size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
-  file.seekp(0);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 class FailureReport : public testing::Test {
@@ -77,9 +53,9 @@ class FailureReport : public testing::Test {
 TEST_F(FailureReport, EveryFailedTaskIsLoggedNotifiedAndCountedInTheTip) {
   const std::string damaged = (root_ / "damaged.book").string();
   ASSERT_TRUE(CreateBook(damaged));
-  Damage(damaged);
+  DamageBook(damaged);
   const std::string missing = (root_ / "gone.book").string();
-  for (const char* path : {"/a", "/b", "/c"}) server_.Serve(path, Page(path + 1));
+  for (const char* path : {"/a", "/b", "/c"}) server_.Serve(path, TitledPage(path + 1));
   WriteAutomaticTasks({{Url("/a"), "A", damaged, "", 0},
                        {Url("/b"), "B", missing, "", 0},
                        {Url("/c"), "C", good_, "", 0}});
@@ -112,8 +88,8 @@ TEST_F(FailureReport, EveryFailedTaskIsLoggedNotifiedAndCountedInTheTip) {
 TEST_F(FailureReport, AFullDataFolderUsesUpNoTask) {
   if (QProcess::execute("unshare", {"-m", "--propagation", "private", "true"}) != 0)
     GTEST_SKIP() << "no mount namespaces here";
-  server_.Serve("/one", Page("One"));
-  server_.Serve("/two", Page("Two"));
+  server_.Serve("/one", TitledPage("One"));
+  server_.Serve("/two", TitledPage("Two"));
   WriteAutomaticTasks({{Url("/one"), "One", good_, "", 0}, {Url("/two"), "Two", good_, "", 0}});
   WritePrivateProfileString("Common", "Running", "1", SettingsFile().c_str());
   // What Taskdock finds in its data folder, copied onto a small file system mounted over it,

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -68,24 +66,7 @@ TEST_P(FetchOutcome, IsWrittenBeforeFinishedWithItsCause) {
   const std::string prepared = (root / "prepared.book").string();
   ASSERT_TRUE(e2e::CreateBook(prepared));
   if (c.bookExists && c.setup != Setup::kFullDisk) fs::copy_file(prepared, book);
-  if (c.setup == Setup::kDamagedBook) {
-    // A book with articles whose pages past the first are scrambled: its header still says
-    // book, its tree does not hold.
-    {
-      auto file = book::BookFile::Open(book, book::OpenMode::kExistingOnly);
-      for (int i = 0; i < 40; ++i) {
-        book::ArticleContent article;
-        article.title = "page " + std::to_string(i);
-        article.markup = std::string(3000, static_cast<char>('a' + i % 26));
-        file->SaveArticle(0, article);
-      }
-    }
-    std::fstream file(book, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (std::size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
-    file.seekp(0);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  if (c.setup == Setup::kDamagedBook) e2e::DamageBook(book);
   // A page big enough that a full disk cannot take it.
   server_->Serve("/page", "<html><head><title>Outcome</title></head><body><p>" +
                               QByteArray(300000, 'x') + "</p></body></html>");

@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QByteArray Page(const char* title) {
-  return QByteArray("<html><head><title>") + title + "</title></head><body>" + title +
-         "</body></html>";
-}
-
 class QueueSurvives : public testing::Test {
  protected:
   void SetUp() override {
@@ -53,10 +48,10 @@ class QueueSurvives : public testing::Test {
 };
 
 TEST_F(QueueSurvives, ACrashWhileAFetchRunsNeitherLosesNorRepeatsATask) {
-  server_.Serve("/one", Page("One"));
-  server_.Serve("/two", Page("Two"));
+  server_.Serve("/one", TitledPage("One"));
+  server_.Serve("/two", TitledPage("Two"));
   server_.Hold("/two");
-  server_.Serve("/three", Page("Three"));
+  server_.Serve("/three", TitledPage("Three"));
   WriteAutomaticTasks({Task("/one", "One"), Task("/two", "Two"), Task("/three", "Three")});
 
   auto first = std::make_unique<Taskdock>();
@@ -98,8 +93,8 @@ class CrashBeforeFetchlingRead : public QueueSurvives,
                                  public testing::WithParamInterface<LeftBehindCase> {};
 
 TEST_P(CrashBeforeFetchlingRead, TheUnreadTaskIsFetchedExactlyOnce) {
-  server_.Serve("/unread", Page("Unread"));
-  server_.Serve("/waiting", Page("Waiting"));
+  server_.Serve("/unread", TitledPage("Unread"));
+  server_.Serve("/waiting", TitledPage("Waiting"));
   const std::string request = DataFolder() + "ForSaving.ini";
   const std::string unread = server_.Url("/unread").toStdString();
   WritePrivateProfileStrings({{"Common", "DownloadURL", unread},
