@@ -4,7 +4,7 @@
 // the saver gives when it refused it.
 #pragma once
 
-#include "page_fetcher/fetch_request_reader.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 class QWebEnginePage;
 

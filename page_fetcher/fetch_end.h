@@ -3,7 +3,7 @@
 // when its UI thread cannot get there (a save that does not come back).
 #pragma once
 
-#include "page_fetcher/fetch_request_reader.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -2,10 +2,10 @@
 // Finished=1 into the fetch request file when it ends.
 #include "page_fetcher/article_save.h"
 #include "page_fetcher/fetch_end.h"
-#include "page_fetcher/fetchling_data_folder.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
 #include "page_fetcher/signal_closer.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   PrepareEnvironment();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  const std::string requestFile = FetchlingDataFolder() + "ForSaving.ini";
+  const std::string requestFile = FetchRequestFile();
   FetchEnd end(requestFile);
 
   int code = 0;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
-      SetWindowText(frame.Handle(), kFetchlingFrameText);
+      SetWindowText(frame.Handle(), kFetchlingWindowText);
     });
     code = app.exec();
   }

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 CMainFrame::CMainFrame() {
-  setWindowTitle(kFetchlingFrameText);
-  handle_ = PublishWindow(this, kFetchlingFrameText, "CMainFrame");
+  setWindowTitle(kFetchlingWindowText);
+  handle_ = PublishWindow(this, kFetchlingWindowText, "CMainFrame");
 }
 
 CMainFrame::~CMainFrame() {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/windows/window_station.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QWidget>
 
-inline constexpr char kFetchlingFrameText[] = "Quillbox_Fetchling";
+// Its text, kFetchlingWindowText, tells Taskdock that a Fetchling runs.
 
 class CMainFrame final : public QWidget, public MessageHandler {
  public:

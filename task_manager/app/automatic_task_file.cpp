@@ -4,7 +4,7 @@
 #include "platform/windows/window_station.h"
 #include "shared_capture/settings/settings.h"
 #include "task_manager/task_list/task_list.h"
-#include "task_manager/task_runner/fetch_request.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QTimer>
 

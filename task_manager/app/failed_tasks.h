@@ -4,7 +4,7 @@
 // move on (its tasks stay in the list) is told the same way, once until it moves again.
 #pragma once
 
-#include "task_manager/task_list/task_record.h"
+#include "shared_capture/task_file/task_record.h"
 
 #include <functional>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "platform/shell/shell.h"
 #include "platform/windows/window_station.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "task_manager/task_list/task_list.h"
-#include "task_manager/task_runner/fetch_request.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 // stays at the front of the list.
 #pragma once
 
-#include "task_manager/task_list/task_record.h"
+#include "shared_capture/task_file/task_record.h"
 
 #include <functional>
 #include <string>
@@ -40,8 +40,8 @@ class TaskRunner final {
     std::function<void(const std::string& taskId)> dispatched;
   };
 
-  // `requestFile`: data folder + "ForSaving.ini"; `programFolder` ends with '/' and holds
-  // "Fetchling.exe".
+  // `requestFile`: the fetch request file (FetchRequestFile()); `programFolder` ends with '/'
+  // and holds "Fetchling.exe".
   TaskRunner(TaskList& tasks, std::string requestFile, std::string programFolder,
              Services services = {});
 
