@@ -9,7 +9,6 @@
 #include "platform/profile/profile.h"
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -129,9 +128,3 @@ TEST_F(FailureReport, AFullDataFolderUsesUpNoTask) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -7,7 +7,6 @@
 
 #include "shared_capture/settings/settings.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -141,9 +140,3 @@ TEST_F(FetchlingTest, APageThatBusyLoopsIsGivenUpAtTheTimeLimitAndNothingIsSaved
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

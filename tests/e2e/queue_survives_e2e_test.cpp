@@ -8,7 +8,6 @@
 #include "platform/profile/profile.h"
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -135,9 +134,3 @@ INSTANTIATE_TEST_SUITE_P(States, CrashBeforeFetchlingRead,
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -8,7 +8,6 @@
 
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -92,9 +91,3 @@ TEST(RunnerNotices, AKilledFetchlingIsReportedAtOnceAndTheNextTaskRuns) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -402,12 +402,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, TaskdockEndedWithoutExit,
 }  // namespace
 }  // namespace e2e
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
-
 namespace e2e {
 namespace {
 
