@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     SignalCloser closer([&viewForSignals] {
       if (viewForSignals) viewForSignals->RequestClose();
     });
-    CMainFrame frame;
+    const FetchOutcome closedEarly{false, "Fetchling was closed before the page was saved"};
+    CMainFrame frame([&end, &closedEarly] { end.Write(closedEarly); });
     CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver, end);
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     });
     code = app.exec();
   }
-  // Ended another way than through the view (WM_CLOSE from outside): Finished all the same.
-  end.Write({false, "Fetchling was closed before the page was saved"});
+  // However the loop ended: Finished all the same (a no-op when the view or the frame wrote it).
+  end.Write({false, "Fetchling ended before the page was saved"});
   return code;
 }

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame(std::function<void()> beforeClose) : beforeClose_(std::move(beforeClose)) {
   setWindowTitle(kFetchlingWindowText);
   handle_ = PublishWindow(this, kFetchlingWindowText, "CMainFrame");
 }
@@ -13,6 +13,7 @@ CMainFrame::~CMainFrame() {
 
 LRESULT CMainFrame::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) {
+    if (beforeClose_) beforeClose_();
     if (handle_) UnpublishWindow(handle_);
     handle_ = nullptr;
     QCoreApplication::quit();

@@ -1,5 +1,6 @@
-// CMainFrame: Fetchling's frame window. Published with the text "Quillbox_Fetchling" and never
-// shown; WM_CLOSE ends the program.
+// CMainFrame: Fetchling's frame window. Published with the text "Quillbox_Fetchling"
+// (kFetchlingWindowText, by which Taskdock tells that a Fetchling runs) and never shown; WM_CLOSE
+// ends the program.
 #pragma once
 
 #include "platform/windows/window_station.h"
@@ -7,16 +8,19 @@
 
 #include <QWidget>
 
-// Its text, kFetchlingWindowText, tells Taskdock that a Fetchling runs.
+#include <functional>
 
 class CMainFrame final : public QWidget, public MessageHandler {
  public:
-  CMainFrame();
+  // `beforeClose` runs on WM_CLOSE while the frame is still published: Taskdock takes a frame
+  // gone without Finished for a Fetchling that died.
+  explicit CMainFrame(std::function<void()> beforeClose = {});
   ~CMainFrame() override;
 
   HWND Handle() const { return handle_; }
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  std::function<void()> beforeClose_;
   HWND handle_ = nullptr;
 };
