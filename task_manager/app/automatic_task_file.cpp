@@ -8,16 +8,21 @@
 
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 constexpr char kDispatchedTaskIdKey[] = "DispatchedTaskID";
 }
 
 AutomaticTaskFile::AutomaticTaskFile(TaskList& tasks, std::string taskFile,
-                                     std::string settingsFile, std::string requestFile)
+                                     std::string settingsFile, std::string requestFile,
+                                     std::function<void(const std::string&)> notSaved)
     : tasks_(tasks),
       taskFile_(std::move(taskFile)),
       settingsFile_(std::move(settingsFile)),
-      requestFile_(std::move(requestFile)) {}
+      requestFile_(std::move(requestFile)),
+      notSaved_(std::move(notSaved)) {}
 
 AutomaticTaskFile::~AutomaticTaskFile() {
   if (pending_) WriteNow();
@@ -58,6 +63,16 @@ void AutomaticTaskFile::WriteNow(const std::string& dispatchedTaskId) {
   std::vector<PrivateProfileWrite> writes = tasks_.TaskFileWrites();
   // Every write names the last task on its way, until the next one leaves.
   writes.push_back({"Common", kDispatchedTaskIdKey, dispatchedTaskId_});
-  // A file that cannot be written now is written again at the next change.
-  WritePrivateProfileStrings(writes, taskFile_.c_str());
+  // A file that cannot be written now is written again at the next change; the user is told
+  // once, since the tasks then live in memory only.
+  errno = 0;
+  const bool written = WritePrivateProfileStrings(writes, taskFile_.c_str()) != FALSE;
+  const int error = errno;
+  const std::string problem =
+      written ? std::string()
+              : "cannot save the task list to " + taskFile_ + ": " +
+                    (error != 0 ? std::strerror(error) : "the file was refused");
+  if (problem == problem_) return;
+  problem_ = problem;
+  if (notSaved_) notSaved_(problem);
 }

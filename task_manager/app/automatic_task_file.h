@@ -10,14 +10,17 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 class TaskList;
 
 class AutomaticTaskFile final : public QObject {
  public:
+  // `notSaved` is told why the file cannot be written, once until a write succeeds again ("").
   AutomaticTaskFile(TaskList& tasks, std::string taskFile, std::string settingsFile,
-                    std::string requestFile);
+                    std::string requestFile,
+                    std::function<void(const std::string& problem)> notSaved = {});
   // Writes a change still waiting.
   ~AutomaticTaskFile() override;
 
@@ -36,6 +39,8 @@ class AutomaticTaskFile final : public QObject {
   std::string taskFile_;
   std::string settingsFile_;
   std::string requestFile_;
+  std::function<void(const std::string& problem)> notSaved_;
+  std::string problem_;
   std::string dispatchedTaskId_;
   bool loaded_ = false;
   bool pending_ = false;

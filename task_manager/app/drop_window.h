@@ -48,6 +48,10 @@ class DropWindow final : public QWidget, public MessageHandler {
 
   HWND Handle() const { return handle_; }
   TrayIcon& Tray() { return *tray_; }
+  // A notification beside the tray icon; nothing before the icon is there.
+  void ShowTrayMessage(const std::string& title, const std::string& text) {
+    if (tray_) tray_->ShowMessage(title, text);
+  }
   int AnimationFrameIndex() const { return frameIndex_; }
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

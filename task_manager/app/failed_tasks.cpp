@@ -46,6 +46,15 @@ void FailedTasks::TaskFailed(const TaskRecord& task, const std::string& cause) {
   }
 }
 
+void FailedTasks::TaskListNotSaved(const std::string& problem) {
+  if (problem.empty()) return;
+  AppendToLog("(task list)", problem);
+  if (notify_) {
+    notify_("Quillbox Express: the task list is not saved",
+            problem + "\nThe tasks are kept while Taskdock runs and saved at the next change.");
+  }
+}
+
 void FailedTasks::QueueHeld(const std::string& problem) {
   if (problem.empty()) return;
   AppendToLog("(tasks waiting)", problem);

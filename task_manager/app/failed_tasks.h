@@ -21,6 +21,8 @@ class FailedTasks final {
   void TaskFailed(const TaskRecord& task, const std::string& cause);
   // `problem` is "" once the queue moves again.
   void QueueHeld(const std::string& problem);
+  // The automatic task file cannot be written; "" once it can again.
+  void TaskListNotSaved(const std::string& problem);
 
   // Tasks failed since Taskdock started.
   int Count() const { return count_; }

@@ -27,13 +27,14 @@ TaskdockApp::~TaskdockApp() {
 }
 
 void TaskdockApp::Start() {
-  automaticTasks_ = std::make_unique<AutomaticTaskFile>(
-      tasks_, paths_.automaticTaskFile, paths_.settingsFile, paths_.fetchRequestFile);
-  tasks_.SetChangeListener([this] { automaticTasks_->Changed(); });
   failed_ = std::make_unique<FailedTasks>(
       paths_.failedTasksLog, [this](const std::string& title, const std::string& text) {
-        if (drop_) drop_->Tray().ShowMessage(title, text);
+        if (drop_) drop_->ShowTrayMessage(title, text);
       });
+  automaticTasks_ = std::make_unique<AutomaticTaskFile>(
+      tasks_, paths_.automaticTaskFile, paths_.settingsFile, paths_.fetchRequestFile,
+      [this](const std::string& problem) { failed_->TaskListNotSaved(problem); });
+  tasks_.SetChangeListener([this] { automaticTasks_->Changed(); });
   TaskRunner::Services runnerServices;
   runnerServices.taskFailed = [this](const TaskRecord& task, const std::string& cause) {
     failed_->TaskFailed(task, cause);

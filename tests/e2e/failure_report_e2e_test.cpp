@@ -116,7 +116,8 @@ TEST_F(FailureReport, AFullDataFolderUsesUpNoTask) {
   EXPECT_NE(message().find("No space left on device"), std::string::npos) << message();
   Await([] { return false; }, 3000);
   EXPECT_TRUE(server_.Requests().isEmpty()) << "a Fetchling ran on an old or empty request";
-  EXPECT_EQ(IniText(tray, "Tray", "MessageCount", "0"), "1") << "told once, not every second";
+  // Told once each, not every second: the task list cannot be saved, the request not written.
+  EXPECT_EQ(IniText(tray, "Tray", "MessageCount", "0"), "2");
 
   std::ofstream(trigger).put('1');
   ASSERT_TRUE(Await([&] { return Articles(good_).size() == 2; }, 90000)) << Articles(good_).size();
