@@ -18,14 +18,18 @@ namespace {
 
 bool FetchlingFramePublished() { return FindWindow(nullptr, kFetchlingWindowText) != nullptr; }
 
-// Fetchling runs in a session and process group of its own (it is started detached), so the
-// group holds it and the browser engine's processes.
+// Fetchling is started detached, in a session and process group of its own, which then holds it
+// and the browser engine's processes: the whole group ends. A Fetchling started some other way,
+// in Taskdock's own group, ends alone.
 void EndPublishedFetchling() {
   const HWND frame = FindWindow(nullptr, kFetchlingWindowText);
-  DWORD pid = 0;
-  if (frame) GetWindowThreadProcessId(frame, &pid);
-  if (pid == 0 || static_cast<pid_t>(pid) == getpid()) return;
-  if (::kill(-static_cast<pid_t>(pid), SIGKILL) != 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  DWORD owner = 0;
+  if (frame) GetWindowThreadProcessId(frame, &owner);
+  const auto pid = static_cast<pid_t>(owner);
+  if (pid <= 0 || pid == getpid()) return;
+  const pid_t group = ::getpgid(pid);
+  if (group > 0 && group != ::getpgrp()) ::kill(-group, SIGKILL);
+  ::kill(pid, SIGKILL);
 }
 
 }  // namespace
