@@ -6,10 +6,13 @@
 #include "task_manager/task_runner/task_runner.h"
 
 #include "platform/profile/profile.h"
+#include "platform/windows/window_station.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +253,45 @@ TEST_F(TaskRunnerTest, AFetchThatNeverFinishesIsGivenUpAndItsFetchlingEnded) {
   ASSERT_EQ(failures_.size(), 1u);
   EXPECT_EQ(failures_[0],
             "http://127.0.0.1:9/1 | no answer from Fetchling within 121 seconds; it was stopped");
+}
+
+// The real ending of a hung Fetchling: its frame stays published past the countdown and the
+// grace, so the runner kills it (its process group) and moves on.
+TEST_F(TaskRunnerTest, AHungFetchlingIsEndedAfterTheCountdownAndItsGrace) {
+  InstallFetchling();
+  setenv("QBX_TEST_FETCHLING_HANG", "1", 1);
+  TaskList tasks;
+  tasks.Append(Task("http://127.0.0.1:9/hangs"));
+  std::vector<std::string> failures;
+  TaskRunner::Services services;  // the window station's view of the frame, the real ending
+  services.taskFailed = [&](const TaskRecord& task, const std::string& cause) {
+    failures.push_back(task.URL + " | " + cause);
+  };
+  TaskRunner runner(tasks, requestFile_, ProgramFolder(), std::move(services));
+  runner.Tick();
+  unsetenv("QBX_TEST_FETCHLING_HANG");
+  HWND frame = nullptr;
+  for (int i = 0; i < 1000 && !(frame = FindWindow(nullptr, kFetchlingWindowText)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(frame, nullptr) << "the stand-in did not publish its frame";
+  // Whatever the test finds, the stand-in does not outlive it and hold up the next tests.
+  DWORD standIn = 0;
+  GetWindowThreadProcessId(frame, &standIn);
+  const std::unique_ptr<void, void (*)(void*)> endStandIn(
+      reinterpret_cast<void*>(static_cast<std::uintptr_t>(standIn)),
+      [](void* pid) { ::kill(static_cast<pid_t>(reinterpret_cast<std::uintptr_t>(pid)), SIGKILL); });
+
+  for (int tick = 1; tick <= 120 + kEndFetcherGraceTicks; ++tick) runner.Tick();
+  EXPECT_TRUE(failures.empty());
+  ASSERT_TRUE(IsWindow(frame));
+  runner.Tick();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0],
+            "http://127.0.0.1:9/hangs | no answer from Fetchling within 121 seconds; it was stopped");
+  bool gone = false;
+  for (int i = 0; i < 1000 && !(gone = FindWindow(nullptr, kFetchlingWindowText) == nullptr); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(gone) << "the hung Fetchling still runs";
 }
 
 // Fetchling's frame seen and then gone with Finished still 0: it died, and the runner moves on
