@@ -32,3 +32,7 @@ add_dependencies(e2e_fetch_outcome_tests ${QBX_RUNNER_E2E_PROGRAMS})
 qbx_add_test(e2e_failure_report_tests SOURCES e2e_test_main.cpp failure_report_e2e_test.cpp
   LIBS e2e_runner_support qbx_local_http_server platform_windows LABELS e2e offscreen)
 add_dependencies(e2e_failure_report_tests ${QBX_RUNNER_E2E_PROGRAMS})
+
+qbx_add_test(e2e_runner_time_limit_tests SOURCES e2e_test_main.cpp runner_time_limit_e2e_test.cpp
+  LIBS e2e_runner_support qbx_local_http_server LABELS e2e offscreen TIMEOUT 400)
+add_dependencies(e2e_runner_time_limit_tests ${QBX_RUNNER_E2E_PROGRAMS})
