@@ -19,18 +19,29 @@ std::vector<TaskRecord> ReadTaskFile(const std::string& path) {
   const int count =
       std::min(ReadInt(path, kTaskFileCommonSection, kTaskFileCountKey, 0), kMostTasksInTaskFile);
   std::vector<TaskRecord> tasks;
-  for (int i = 0; i < count; ++i) {
-    const std::string section = IntToText(i);
-    TaskRecord task;
-    task.BookFileName = ReadText(path, section, kTaskFileBookFileNameKey);
-    task.SourceURL = ReadText(path, section, kTaskFileSourceUrlKey);
-    task.Title = ReadText(path, section, kTaskFileTitleKey);
-    task.URL = ReadText(path, section, kTaskFileUrlKey);
-    task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
-    task.ProfileName = ReadText(path, section, kTaskFileProfileNameKey);
-    tasks.push_back(std::move(task));
-  }
+  for (int i = 0; i < count; ++i) tasks.push_back(ReadTaskSection(path, IntToText(i)));
   return tasks;
+}
+
+TaskRecord ReadTaskSection(const std::string& path, const std::string& section) {
+  TaskRecord task;
+  task.BookFileName = ReadText(path, section, kTaskFileBookFileNameKey);
+  task.SourceURL = ReadText(path, section, kTaskFileSourceUrlKey);
+  task.Title = ReadText(path, section, kTaskFileTitleKey);
+  task.URL = ReadText(path, section, kTaskFileUrlKey);
+  task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
+  task.ProfileName = ReadText(path, section, kTaskFileProfileNameKey);
+  return task;
+}
+
+std::vector<PrivateProfileWrite> TaskSectionWrites(const std::string& section,
+                                                   const TaskRecord& task) {
+  return {{section, kTaskFileBookFileNameKey, Storable(task.BookFileName)},
+          {section, kTaskFileSourceUrlKey, Storable(task.SourceURL)},
+          {section, kTaskFileTitleKey, Storable(task.Title)},
+          {section, kTaskFileUrlKey, Storable(task.URL)},
+          {section, kTaskFileParentIdKey, IntToText(task.ParentID)},
+          {section, kTaskFileProfileNameKey, Storable(task.ProfileName)}};
 }
 
 bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks) {
@@ -45,14 +56,8 @@ std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& t
   writes.push_back(
       {kTaskFileCommonSection, kTaskFileCountKey, IntToText(static_cast<int>(tasks.size()))});
   for (size_t i = 0; i < tasks.size(); ++i) {
-    const TaskRecord& task = tasks[i];
-    const std::string section = IntToText(static_cast<int>(i));
-    writes.push_back({section, kTaskFileBookFileNameKey, Storable(task.BookFileName)});
-    writes.push_back({section, kTaskFileSourceUrlKey, Storable(task.SourceURL)});
-    writes.push_back({section, kTaskFileTitleKey, Storable(task.Title)});
-    writes.push_back({section, kTaskFileUrlKey, Storable(task.URL)});
-    writes.push_back({section, kTaskFileParentIdKey, IntToText(task.ParentID)});
-    writes.push_back({section, kTaskFileProfileNameKey, Storable(task.ProfileName)});
+    for (PrivateProfileWrite& write : TaskSectionWrites(IntToText(static_cast<int>(i)), tasks[i]))
+      writes.push_back(std::move(write));
   }
   return writes;
 }

@@ -31,6 +31,11 @@ std::vector<TaskRecord> ReadTaskFile(const std::string& path);
 // file; sections of an earlier, longer list stay (Count decides). False when it cannot be written.
 bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks);
 
+// One task's section of a task file: its six keys, a missing one empty (ParentID 0); and the
+// writes of those keys in the format's order.
+TaskRecord ReadTaskSection(const std::string& path, const std::string& section);
+std::vector<PrivateProfileWrite> TaskSectionWrites(const std::string& section, const TaskRecord& task);
+
 // The writes WriteTaskFile makes, in their order, for a caller that adds keys of its own to the
 // same one replacement of the file.
 std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& tasks);

@@ -40,14 +40,17 @@ void TaskdockApp::Start() {
     failed_->TaskFailed(task, cause);
   };
   runnerServices.held = [this](const std::string& problem) { failed_->QueueHeld(problem); };
-  runnerServices.dispatched = [this](const std::string& taskId) {
-    automaticTasks_->WriteNow(taskId);
+  runnerServices.dispatched = [this](const TaskRecord& task, const std::string& taskId) {
+    automaticTasks_->Dispatched(task, taskId);
   };
+  runnerServices.ended = [this](const std::string& taskId) { automaticTasks_->FetchEnded(taskId); };
   runner_ = std::make_unique<TaskRunner>(tasks_, paths_.fetchRequestFile, paths_.programFolder,
                                          std::move(runnerServices));
   mainWindow_ = std::make_unique<HiddenMainWindow>();
   DropWindow::Services services;
-  services.loadAutomaticTasks = [this] { automaticTasks_->Load(); };
+  services.loadAutomaticTasks = [this] {
+    if (auto unfinished = automaticTasks_->Load()) runner_->Adopt(unfinished->task, unfinished->taskId);
+  };
   services.writeTasksNow = [this] { automaticTasks_->WriteNow(); };
   services.failedCount = [this] { return failed_->Count(); };
   services.failedLogName = kFailedTasksLogName;

@@ -91,6 +91,17 @@ bool TaskRunner::FetchEnded() {
 void TaskRunner::EndFetch(bool failed, const std::string& cause) {
   inFlight_ = false;
   if (failed && services_.taskFailed) services_.taskFailed(task_, cause);
+  if (services_.ended) services_.ended(taskId_);
+}
+
+void TaskRunner::Adopt(const TaskRecord& task, const std::string& taskId) {
+  inFlight_ = true;
+  task_ = task;
+  taskId_ = taskId;
+  fetcherSeen_ = true;  // it took the request
+  ticksInFlight_ = 0;
+  countdown_ = kDispatchCountdownTicks;
+  idle_ = 0;
 }
 
 void TaskRunner::Hold(const std::string& problem) {
@@ -117,9 +128,10 @@ void TaskRunner::DispatchFront() {
   }
   Hold("");
   tasks_.RemoveAt(0);
-  if (services_.dispatched) services_.dispatched(taskId);
+  if (services_.dispatched) services_.dispatched(task, taskId);
   inFlight_ = true;
   task_ = std::move(task);
+  taskId_ = taskId;
   fetcherSeen_ = false;
   ticksInFlight_ = 0;
   countdown_ = kDispatchCountdownTicks;

@@ -36,8 +36,10 @@ class TaskRunner final {
     // The queue cannot move on, and why; "" when it moves again. Called when this changes.
     std::function<void(const std::string& problem)> held;
     // The task has left the list, its request is written, Fetchling is not started yet: the
-    // list on disk must follow now, remembering `taskId` as the one on its way.
-    std::function<void(const std::string& taskId)> dispatched;
+    // list on disk must follow now, remembering the task and `taskId` as the one on its way.
+    std::function<void(const TaskRecord& task, const std::string& taskId)> dispatched;
+    // The fetch of `taskId` has ended and its end was taken (reported when it failed).
+    std::function<void(const std::string& taskId)> ended;
   };
 
   // `requestFile`: the fetch request file (FetchRequestFile()); `programFolder` ends with '/'
@@ -46,6 +48,9 @@ class TaskRunner final {
              Services services = {});
 
   void Tick();
+  // Takes over a fetch that an earlier run handed out and did not see end (its Fetchling may
+  // still run, or may have ended meanwhile): it is followed like one of this run's own.
+  void Adopt(const TaskRecord& task, const std::string& taskId);
 
   // Ticks left before the running fetch is given up; 0 at creation, may fall below 0.
   int DispatchCountdown() const { return countdown_; }
@@ -70,6 +75,7 @@ class TaskRunner final {
   int idle_ = 0;
   bool inFlight_ = false;
   TaskRecord task_;         // the task in flight
+  std::string taskId_;
   bool fetcherSeen_ = false;
   int ticksInFlight_ = 0;
   std::string heldBy_;

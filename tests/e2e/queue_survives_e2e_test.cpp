@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +79,45 @@ TEST_F(QueueSurvives, ACrashWhileAFetchRunsNeitherLosesNorRepeatsATask) {
   EXPECT_EQ(server_.Requests().count("/three"), 1);
   ASSERT_TRUE(second.Exit());
   EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
+}
+
+// A fetch that fails after Taskdock crashed is still told: the next Taskdock takes the fetch
+// over from the automatic task file, reports its end once, and only then starts the next task.
+TEST_F(QueueSurvives, AFetchEndingAfterACrashIsReportedByTheNextStartOnce) {
+  server_.Serve("/slow", TitledPage("Slow"));
+  server_.Hold("/slow");
+  server_.Serve("/after", TitledPage("After"));
+  const std::string missing = (fs::path(testing::TempDir()) / "gone.book").string();
+  fs::remove(missing);
+  WriteAutomaticTasks({{server_.Url("/slow").toStdString(), "Slow", missing, "", 0},
+                       Task("/after", "After")});
+
+  auto first = std::make_unique<Taskdock>();
+  ASSERT_TRUE(first->Start());
+  ASSERT_TRUE(Await([&] { return server_.Requests().contains("/slow"); }, 60000));
+  first->Kill(SIGKILL);
+  ASSERT_TRUE(first->WaitForEnd());
+
+  auto second = std::make_unique<Taskdock>();
+  ASSERT_TRUE(second->Start());
+  server_.Release("/slow");  // the crashed run's Fetchling goes on and fails to save
+  const std::string log = DataFolder() + "Failed.log";
+  const std::string line = "\t" + server_.Url("/slow").toStdString() + "\tcannot open the book";
+  ASSERT_TRUE(Await([&] { return ReadFile(log).find(line) != std::string::npos; }, 60000))
+      << ReadFile(log);
+  ASSERT_TRUE(Await([&] { return SavedTitles() == std::vector<std::string>{"After"}; }, 60000));
+  ASSERT_TRUE(Await([] {
+    return IniText(TrayStatusFile(), "Tray", "Tip", "") ==
+           "Quillbox Express (All tasks finished; 1 failed: Failed.log)";
+  }, 30000)) << IniText(TrayStatusFile(), "Tray", "Tip", "");
+  ASSERT_TRUE(second->Exit());
+
+  Taskdock third;  // the end was taken: not told again
+  ASSERT_TRUE(third.Start());
+  Await([] { return false; }, 3000);
+  ASSERT_TRUE(third.Exit());
+  std::string text = ReadFile(log);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 // What a crash between handing a task out and Fetchling reading it leaves on disk: the request,

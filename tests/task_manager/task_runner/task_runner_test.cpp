@@ -103,7 +103,10 @@ class TaskRunnerTest : public testing::Test {
       failures_.push_back(task.URL + " | " + cause);
     };
     services.held = [this](const std::string& problem) { held_.push_back(problem); };
-    services.dispatched = [this](const std::string& taskId) { dispatchedIds_.push_back(taskId); };
+    services.dispatched = [this](const TaskRecord&, const std::string& taskId) {
+      dispatchedIds_.push_back(taskId);
+    };
+    services.ended = [this](const std::string& taskId) { endedIds_.push_back(taskId); };
     return std::make_unique<TaskRunner>(tasks, requestFile_, ProgramFolder(), std::move(services));
   }
 
@@ -121,6 +124,7 @@ class TaskRunnerTest : public testing::Test {
   std::vector<std::string> failures_;
   std::vector<std::string> held_;
   std::vector<std::string> dispatchedIds_;
+  std::vector<std::string> endedIds_;
 };
 
 TEST_F(TaskRunnerTest, RequestKeysAreWrittenInTheFixedOrder) {
@@ -362,6 +366,7 @@ TEST_F(TaskRunnerTest, AFailedFetchIsReportedWithFetchlingsCause) {
   EXPECT_EQ(failures_[0], "http://127.0.0.1:9/refused | the book is damaged");
   EXPECT_EQ(dispatchedIds_.size(), 3u);
   EXPECT_NE(dispatchedIds_[0], dispatchedIds_[1]);
+  EXPECT_EQ(endedIds_, (std::vector<std::string>{dispatchedIds_[0], dispatchedIds_[1]}));
   EXPECT_EQ(Request("TaskID"), dispatchedIds_[2]);
   EXPECT_EQ(Request("Result"), "") << "a new request starts without an outcome";
 }
