@@ -41,7 +41,8 @@ std::string FetchRequestFile();
 
 // Writes the task as a new request with Finished = "0", the keys in the fixed order (DownloadURL
 // first, FolderID last), then TaskID = `taskId` and an empty Result and ErrorText, as one
-// replacement of the file. FALSE when the file cannot be written (then nothing of it changed).
+// replacement of the file; values whole, line breaks made storable (ini_values.h). FALSE when the
+// file cannot be written (then nothing of it changed).
 BOOL WriteFetchRequest(const std::string& requestFile, const TaskRecord& task,
                        const std::string& taskId = "");
 
@@ -70,8 +71,8 @@ struct FetchRequest {
   std::string ProfileName;
 };
 
-// Reads DownloadURL, Title, BookFileName, FolderID, SourceURL and ProfileName (each at most 1022
-// characters), then clears them in the order DownloadURL, Title, BookFileName, SourceURL,
+// Reads DownloadURL, Title, BookFileName, FolderID, SourceURL and ProfileName (each whole, however
+// long), then clears them in the order DownloadURL, Title, BookFileName, SourceURL,
 // FolderID "0", ProfileName. A missing file reads as an empty request.
 FetchRequest ReadAndClearFetchRequest(const std::string& requestFile);
 

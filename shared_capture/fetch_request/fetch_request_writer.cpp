@@ -3,6 +3,7 @@
 
 #include "platform/profile/profile.h"
 #include "shared_capture/settings/settings.h"
+#include "shared_capture/task_file/ini_values.h"
 #include "shared_capture/task_file/task_record.h"
 
 std::string FetchRequestFile() { return DataFolder() + kFetchRequestFileName; }
@@ -12,12 +13,12 @@ BOOL WriteFetchRequest(const std::string& requestFile, const TaskRecord& task,
   // One replacement with the layout the single writes in this order would leave: a reader sees
   // the whole request or the last one, and a file that cannot be written is left as it was.
   const char* s = kFetchRequestSection;
-  return WritePrivateProfileStrings({{s, kFetchDownloadUrlKey, task.URL},
-                                     {s, kFetchTitleKey, task.Title},
-                                     {s, kFetchBookFileNameKey, task.BookFileName},
-                                     {s, kFetchSourceUrlKey, task.SourceURL},
+  return WritePrivateProfileStrings({{s, kFetchDownloadUrlKey, StorableAddress(task.URL)},
+                                     {s, kFetchTitleKey, StorableText(task.Title)},
+                                     {s, kFetchBookFileNameKey, StorableText(task.BookFileName)},
+                                     {s, kFetchSourceUrlKey, StorableAddress(task.SourceURL)},
                                      {s, kFetchFinishedKey, "0"},
-                                     {s, kFetchProfileNameKey, task.ProfileName},
+                                     {s, kFetchProfileNameKey, StorableText(task.ProfileName)},
                                      {s, kFetchFolderIdKey, std::to_string(task.ParentID)},
                                      {s, kFetchTaskIdKey, taskId},
                                      {s, kFetchResultKey, ""},
@@ -32,20 +33,20 @@ int ReadFetchFinished(const std::string& requestFile) {
 
 FetchRequestState ReadFetchRequestState(const std::string& requestFile) {
   FetchRequestState state;
-  state.downloadUrl = ReadText(requestFile, kFetchRequestSection, kFetchDownloadUrlKey);
-  state.taskId = ReadText(requestFile, kFetchRequestSection, kFetchTaskIdKey);
-  state.failed = ReadText(requestFile, kFetchRequestSection, kFetchResultKey) == kFetchResultFailed;
-  state.errorText = ReadText(requestFile, kFetchRequestSection, kFetchErrorTextKey);
+  state.downloadUrl = ReadWholeValue(requestFile, kFetchRequestSection, kFetchDownloadUrlKey);
+  state.taskId = ReadWholeValue(requestFile, kFetchRequestSection, kFetchTaskIdKey);
+  state.failed = ReadWholeValue(requestFile, kFetchRequestSection, kFetchResultKey) == kFetchResultFailed;
+  state.errorText = ReadWholeValue(requestFile, kFetchRequestSection, kFetchErrorTextKey);
   return state;
 }
 
 TaskRecord ReadFetchRequestTask(const std::string& requestFile) {
   TaskRecord task;
-  task.URL = ReadText(requestFile, kFetchRequestSection, kFetchDownloadUrlKey);
-  task.Title = ReadText(requestFile, kFetchRequestSection, kFetchTitleKey);
-  task.BookFileName = ReadText(requestFile, kFetchRequestSection, kFetchBookFileNameKey);
-  task.SourceURL = ReadText(requestFile, kFetchRequestSection, kFetchSourceUrlKey);
-  task.ProfileName = ReadText(requestFile, kFetchRequestSection, kFetchProfileNameKey);
+  task.URL = ReadWholeValue(requestFile, kFetchRequestSection, kFetchDownloadUrlKey);
+  task.Title = ReadWholeValue(requestFile, kFetchRequestSection, kFetchTitleKey);
+  task.BookFileName = ReadWholeValue(requestFile, kFetchRequestSection, kFetchBookFileNameKey);
+  task.SourceURL = ReadWholeValue(requestFile, kFetchRequestSection, kFetchSourceUrlKey);
+  task.ProfileName = ReadWholeValue(requestFile, kFetchRequestSection, kFetchProfileNameKey);
   task.ParentID = ReadInt(requestFile, kFetchRequestSection, kFetchFolderIdKey, 0);
   return task;
 }
