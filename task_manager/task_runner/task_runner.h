@@ -22,7 +22,7 @@ inline constexpr int kDispatchCountdownTicks = 120;
 // counts from its start); only when it is still there this many ticks later is it ended.
 inline constexpr int kEndFetcherGraceTicks = 15;
 // A dispatched Fetchling whose frame has not appeared after this many ticks did not start.
-inline constexpr int kFetcherStartTicks = 30;
+inline constexpr int kFetcherStartTicks = 60;
 
 class TaskRunner final {
  public:
