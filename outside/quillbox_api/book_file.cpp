@@ -1,6 +1,7 @@
 #include "outside/quillbox_api/book_file.h"
 
 #include "outside/quillbox_api/book_schema.h"
+#include "outside/quillbox_api/search_tokenizer.h"
 #include "outside/quillbox_api/sqlite_statement.h"
 #include "shared_capture/book_client/book_records.h"
 
@@ -30,6 +31,7 @@ sqlite3* OpenDatabase(const std::string& path, int flags) {
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
+  RegisterSearchTokenizer(db);
   return db;
 }
 
@@ -44,7 +46,7 @@ bool CreateBookFile(const std::string& path) {
   if (!db) return false;
   bool made = sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr,
                            nullptr) == SQLITE_OK &&
-              CreateSchema(db) &&
+              CreateSchema(db) && CreateSearchIndexTable(db, true) &&
               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   made = sqlite3_close(db) == SQLITE_OK && made;
   bool linked = made && link(temporary.c_str(), path.c_str()) == 0;
@@ -224,7 +226,7 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
       insert.Bind(1, id).Bind(2, seq++).Bind(3, resource.url).Bind(4, resource.mimeType);
       if (!insert.BindBlob(5, resource.bytes).Run()) return false;
     }
-    return true;
+    return IndexArticle(db_, id, FitName(name), content.url, content.markup, content.charset);
   });
   return saved ? id : 0;
 }
@@ -242,6 +244,7 @@ bool BookFile::DeleteNode(std::int32_t id) {
       SqliteStatement remove(db_, sql.c_str());
       if (!remove.Bind(1, id).Run()) return false;
     }
+    if (!ForgetArticles(db_, kDoomed, id)) return false;
     std::string sql = std::string(kDoomed) + "DELETE FROM nodes WHERE id IN (SELECT id FROM doomed)";
     SqliteStatement remove(db_, sql.c_str());
     return remove.Bind(1, id).Run();
@@ -269,7 +272,8 @@ bool BookFile::RenameNode(std::int32_t id, const std::string& name) {
   if (id == kBookTopLevelId || name.empty()) return false;
   return InTransaction([&] {
     SqliteStatement rename(db_, "UPDATE nodes SET name = ?2 WHERE id = ?1");
-    return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1;
+    return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1 &&
+           RetitleArticle(db_, id, FitName(name));
   });
 }
 

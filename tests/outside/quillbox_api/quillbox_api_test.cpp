@@ -505,20 +505,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, NotABookTest, ::testing::ValuesIn(kNotBooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Starts two helper processes, each saving `count` pages into the book.
-void StartSavers(const std::string& path, const char* count, pid_t (&children)[2]) {
-  const std::string helper = std::string(QBX_TEST_BIN_DIR) + "/quillbox_api_save_helper";
-  const char* tags[2] = {"first", "second"};
-  for (int i = 0; i < 2; ++i) {
-    children[i] = fork();
-    ASSERT_GE(children[i], 0);
-    if (children[i] == 0) {
-      execl(helper.c_str(), helper.c_str(), QBX_PROGRAM_DIR, path.c_str(), count, tags[i],
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-}
-
 TEST(BookLibraryConcurrency, TwoProcessesMakingTheDefaultBookAtOnceBothSucceed) {
   MakeFolder(DocumentsFolder(true));
   MakeFolder(DocumentsFolder(false) + "My Books/");

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 inline std::filesystem::path FreshFolder(const std::string& name) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(folder);
@@ -98,3 +101,18 @@ struct RecordingCallback : EnumBookCallback {
     return nullptr;
   }
 };
+
+// Starts two save helpers, tagged "first" and "second", each saving `count` pages into the book.
+inline void StartSavers(const std::string& path, const char* count, pid_t (&children)[2]) {
+  const std::string helper = std::string(QBX_TEST_BIN_DIR) + "/quillbox_api_save_helper";
+  const char* tags[2] = {"first", "second"};
+  for (int i = 0; i < 2; ++i) {
+    children[i] = fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      execl(helper.c_str(), helper.c_str(), QBX_PROGRAM_DIR, path.c_str(), count, tags[i],
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+}

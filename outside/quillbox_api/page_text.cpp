@@ -1,0 +1,122 @@
+#include "outside/quillbox_api/page_text.h"
+
+#include "outside/tagsift/tokenizer.h"
+#include "platform/html/character_references.h"
+#include "shared_capture/code_pages/code_pages.h"
+#include "shared_capture/code_pages/iconv_convert.h"
+#include "shared_capture/text_helpers/text_helpers.h"
+
+#include <QString>
+
+#include <array>
+
+namespace book {
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string Utf8OfUtf16(const std::u16string& wide) {
+  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())).toStdString();
+}
+
+// Invalid sequences become U+FFFD, as everywhere else in the library.
+std::string ValidUtf8(std::string_view bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+}
+
+// Elements whose content is never read as page text.
+bool IsHiddenElement(std::string_view name) {
+  static constexpr std::array<std::string_view, 7> kHidden{
+      "script", "style", "title", "iframe", "xmp", "noscript", "template"};
+  for (std::string_view hidden : kHidden) {
+    if (hidden == name) return true;
+  }
+  return false;
+}
+
+// Elements that run inside a line of text: words on both sides belong together.
+bool IsInlineElement(std::string_view name) {
+  static constexpr std::array<std::string_view, 22> kInline{
+      "a",    "abbr", "b",     "bdi",  "bdo", "cite", "code",   "data", "dfn", "em",   "font",
+      "i",    "kbd",  "mark",  "q",    "s",   "samp", "small",  "span", "strong", "sub", "sup"};
+  for (std::string_view element : kInline) {
+    if (element == name) return true;
+  }
+  return name == "u" || name == "tt" || name == "time" || name == "var" || name == "wbr";
+}
+
+// The element name of a tag piece: the tokenizer names end tags too ("</p>" is "p").
+std::string_view NameOf(const tagsift::Piece& piece) { return piece.name; }
+
+bool IsEndTag(const tagsift::Piece& piece) { return StartsWith(piece.text, "</"); }
+
+// Appends `text` with white space and control characters folded into single spaces.
+void AppendFolded(std::string& out, std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == ' ') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+void AppendSeparator(std::string& out) {
+  if (!out.empty() && out.back() != ' ') out += ' ';
+}
+
+}  // namespace
+
+std::string DecodeStoredMarkup(std::string_view markup, std::string_view charset) {
+  if (StartsWith(markup, "\xEF\xBB\xBF")) return ValidUtf8(markup.substr(3));
+  const char* byteOrder = StartsWith(markup, "\xFF\xFE")   ? "UTF-16LE"
+                          : StartsWith(markup, "\xFE\xFF") ? "UTF-16BE"
+                                                           : nullptr;
+  if (byteOrder) {
+    if (auto text = IconvConvert(markup.substr(2), byteOrder, "UTF-8", true)) return *text;
+    return std::string();
+  }
+  const std::string name(charset);
+  const unsigned codePage = CodePageOfCharset(name.c_str());
+  if (codePage != 0 && codePage != CP_UTF8) {
+    if (auto wide = DecodeCodePage(markup, codePage)) return Utf8OfUtf16(*wide);
+  } else if (codePage == 0 && !name.empty()) {
+    // Names outside the table (aliases the browser reports) are still worth one try.
+    if (auto text = IconvConvert(markup, name.c_str(), "UTF-8", true)) return *text;
+  }
+  return ValidUtf8(markup);
+}
+
+std::string PageText(std::string_view markup, std::string_view charset) {
+  const std::string page = DecodeStoredMarkup(markup, charset);
+  std::string text;
+  text.reserve(page.size() / 4);
+  bool rawTextFollows = false;  // the tokenizer gives a hidden raw-text element's content next
+  int hiddenDepth = 0;          // inside <noscript> or <template>, whose content is markup
+  tagsift::Tokenize(page, [&](const tagsift::Piece& piece) {
+    if (piece.isTag) {
+      const std::string_view name = NameOf(piece);
+      rawTextFollows = false;
+      if (name == "noscript" || name == "template") {
+        hiddenDepth = IsEndTag(piece) ? std::max(0, hiddenDepth - 1) : hiddenDepth + 1;
+      } else if (!IsEndTag(piece) && IsHiddenElement(name)) {
+        rawTextFollows = true;
+      }
+      if (!IsInlineElement(name)) AppendSeparator(text);
+      return;
+    }
+    if (rawTextFollows) {
+      rawTextFollows = false;
+      return;
+    }
+    if (hiddenDepth > 0) return;
+    AppendFolded(text, DecodeCharacterReferences(piece.text));
+  });
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace book
