@@ -1,7 +1,6 @@
 #include "outside/quillbox_api/book_file.h"
 
 #include "outside/quillbox_api/book_schema.h"
-#include "outside/quillbox_api/search_tokenizer.h"
 #include "outside/quillbox_api/sqlite_statement.h"
 #include "shared_capture/book_client/book_records.h"
 
@@ -31,7 +30,7 @@ sqlite3* OpenDatabase(const std::string& path, int flags) {
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
-  RegisterSearchTokenizer(db);
+  RegisterSearchSupport(db);
   return db;
 }
 
@@ -226,7 +225,7 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
       insert.Bind(1, id).Bind(2, seq++).Bind(3, resource.url).Bind(4, resource.mimeType);
       if (!insert.BindBlob(5, resource.bytes).Run()) return false;
     }
-    return IndexArticle(db_, id, FitName(name), content.url, content.markup, content.charset);
+    return IndexArticle(db_, id);
   });
   return saved ? id : 0;
 }
@@ -238,13 +237,13 @@ bool BookFile::DeleteNode(std::int32_t id) {
     constexpr const char* kDoomed =
         "WITH RECURSIVE doomed(id) AS (SELECT ?1 UNION SELECT nodes.id FROM nodes "
         "JOIN doomed ON nodes.parent_id = doomed.id) ";
+    if (!UnindexArticles(db_, kDoomed, id)) return false;
     for (const char* table : {"resources", "pages"}) {
       std::string sql = std::string(kDoomed) + "DELETE FROM " + table +
                         " WHERE article_id IN (SELECT id FROM doomed)";
       SqliteStatement remove(db_, sql.c_str());
       if (!remove.Bind(1, id).Run()) return false;
     }
-    if (!ForgetArticles(db_, kDoomed, id)) return false;
     std::string sql = std::string(kDoomed) + "DELETE FROM nodes WHERE id IN (SELECT id FROM doomed)";
     SqliteStatement remove(db_, sql.c_str());
     return remove.Bind(1, id).Run();
@@ -271,9 +270,11 @@ bool BookFile::MoveNode(std::int32_t id, std::int32_t targetFolderId) {
 bool BookFile::RenameNode(std::int32_t id, const std::string& name) {
   if (id == kBookTopLevelId || name.empty()) return false;
   return InTransaction([&] {
+    // An article's title is indexed: out under the old name, in under the new.
+    if (!UnindexArticles(db_, "WITH doomed(id) AS (SELECT ?1) ", id)) return false;
     SqliteStatement rename(db_, "UPDATE nodes SET name = ?2 WHERE id = ?1");
     return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1 &&
-           RetitleArticle(db_, id, FitName(name));
+           IndexArticle(db_, id);
   });
 }
 

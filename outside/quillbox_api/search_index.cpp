@@ -2,6 +2,7 @@
 
 #include "outside/quillbox_api/page_text.h"
 #include "outside/quillbox_api/search_index_work.h"
+#include "outside/quillbox_api/search_tokenizer.h"
 #include "outside/quillbox_api/sqlite_statement.h"
 #include "shared_capture/book_client/book_records.h"
 
@@ -14,9 +15,15 @@ namespace {
 
 // Title and address weigh more than a word somewhere in the page.
 constexpr const char* kCreateTable =
-    "CREATE VIRTUAL TABLE search_index USING fts5(title, url, body, "
-    "tokenize = 'book_words unicode61 remove_diacritics 2');"
+    "CREATE VIEW search_source AS SELECT pages.article_id AS article_id, nodes.name AS title, "
+    "pages.url AS url, page_text(pages.markup, pages.charset) AS body "
+    "FROM pages JOIN nodes ON nodes.id = pages.article_id;"
+    "CREATE VIRTUAL TABLE search_index USING fts5(title, url, body, content = 'search_source', "
+    "content_rowid = 'article_id', tokenize = 'book_words unicode61 remove_diacritics 2');"
     "INSERT INTO search_index(search_index, rank) VALUES ('rank', 'bm25(8.0, 3.0, 1.0)');";
+
+constexpr const char* kNotIndexed =
+    "NOT EXISTS (SELECT 1 FROM search_index_docsize WHERE search_index_docsize.id = article_id)";
 
 constexpr const char* kCompleteMarker =
     "INSERT OR REPLACE INTO book_meta(key, value) VALUES ('search_index', 'complete')";
@@ -24,10 +31,10 @@ constexpr const char* kCompleteMarker =
 // The tables that hold the articles; damage there is never repaired by touching them.
 constexpr std::array<const char*, 6> kArticleTables = {"book_meta", "nodes",      "summary",
                                                       "properties", "pages", "resources"};
-// The table of the index and the tables FTS5 keeps it in.
+// The table of the index, the tables FTS5 keeps it in, and the view of its content.
 constexpr std::array<const char*, 6> kIndexTables = {
-    "search_index",         "search_index_data",    "search_index_idx",
-    "search_index_content", "search_index_docsize", "search_index_config"};
+    "search_index",         "search_index_data",   "search_index_idx",
+    "search_index_docsize", "search_index_config", "search_source"};
 
 // Articles indexed per transaction while a book is indexed, so that other writers get their
 // turn and progress moves.
@@ -53,27 +60,33 @@ std::int64_t Count(sqlite3* db, const char* sql) {
 int IndexBatch(sqlite3* db) {
   if (!Exec(db, "BEGIN IMMEDIATE")) return -1;
   int indexed = 0;
-  bool ok = true;
+  bool ok;
   {
-    SqliteStatement pending(db,
-                            "SELECT pages.article_id, nodes.name, pages.url, pages.markup, "
-                            "pages.charset FROM pages JOIN nodes ON nodes.id = pages.article_id "
-                            "WHERE NOT EXISTS (SELECT 1 FROM search_index_docsize "
-                            "WHERE search_index_docsize.id = pages.article_id) "
-                            "ORDER BY pages.article_id LIMIT ?1");
-    pending.Bind(1, kBatchArticles);
-    int step;
-    while (ok && (step = pending.Step()) == SQLITE_ROW) {
-      ok = IndexArticle(db, static_cast<std::int32_t>(pending.Int(0)), pending.Text(1),
-                        pending.Text(2), pending.Blob(3), pending.Text(4));
-      ++indexed;
-    }
-    ok = ok && step == SQLITE_DONE;
+    const std::string sql = std::string("INSERT INTO search_index(rowid, title, url, body) "
+                                        "SELECT article_id, title, url, body FROM search_source WHERE ") +
+                            kNotIndexed + " ORDER BY article_id LIMIT ?1";
+    SqliteStatement batch(db, sql.c_str());
+    ok = batch.Bind(1, kBatchArticles).Run();
+    indexed = ok ? sqlite3_changes(db) : 0;
     if (ok && indexed == 0) ok = Exec(db, kCompleteMarker);
   }
   if (ok && Exec(db, "COMMIT")) return indexed;
   Exec(db, "ROLLBACK");
   return -1;
+}
+
+void PageTextFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  const auto* markup = static_cast<const char*>(sqlite3_value_blob(values[0]));
+  const int markupLength = sqlite3_value_bytes(values[0]);
+  const auto* charset = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+  const int charsetLength = sqlite3_value_bytes(values[1]);
+  try {
+    const std::string text = PageText(std::string_view(markup ? markup : "", static_cast<std::size_t>(markupLength)),
+                                      std::string_view(charset ? charset : "", static_cast<std::size_t>(charsetLength)));
+    sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  } catch (...) {
+    sqlite3_result_error_nomem(context);
+  }
 }
 
 // Takes the index out of the schema without reading its pages (they may be unreadable), then
@@ -108,23 +121,28 @@ bool CreateSearchIndexTable(sqlite3* db, bool complete) {
   return Exec(db, kCreateTable) && (!complete || Exec(db, kCompleteMarker));
 }
 
-bool IndexArticle(sqlite3* db, std::int32_t articleId, const std::string& title,
-                  const std::string& url, const std::string& markup, const std::string& charset) {
-  if (!HasSearchIndexTable(db)) return true;
-  SqliteStatement insert(db, "INSERT INTO search_index(rowid, title, url, body) VALUES (?1, ?2, ?3, ?4)");
-  insert.Bind(1, articleId).Bind(2, title).Bind(3, url).Bind(4, PageText(markup, charset));
-  return insert.Run();
+bool RegisterSearchSupport(sqlite3* db) {
+  return RegisterSearchTokenizer(db) &&
+         sqlite3_create_function(db, "page_text", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                 PageTextFunction, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool RetitleArticle(sqlite3* db, std::int32_t articleId, const std::string& title) {
+bool IndexArticle(sqlite3* db, std::int32_t articleId) {
   if (!HasSearchIndexTable(db)) return true;
-  SqliteStatement update(db, "UPDATE search_index SET title = ?2 WHERE rowid = ?1");
-  return update.Bind(1, articleId).Bind(2, title).Run();
+  const std::string sql = std::string("INSERT INTO search_index(rowid, title, url, body) "
+                                      "SELECT article_id, title, url, body FROM search_source "
+                                      "WHERE article_id = ?1 AND ") + kNotIndexed;
+  SqliteStatement insert(db, sql.c_str());
+  return insert.Bind(1, articleId).Run();
 }
 
-bool ForgetArticles(sqlite3* db, const std::string& doomedIds, std::int32_t id) {
+bool UnindexArticles(sqlite3* db, const std::string& ids, std::int32_t id) {
   if (!HasSearchIndexTable(db)) return true;
-  const std::string sql = doomedIds + "DELETE FROM search_index WHERE rowid IN (SELECT id FROM doomed)";
+  // An external-content index forgets a row only when told the exact values it indexed, and
+  // must never be told of a row it does not hold.
+  const std::string sql = ids + "INSERT INTO search_index(search_index, rowid, title, url, body) "
+                                "SELECT 'delete', article_id, title, url, body FROM search_source "
+                                "WHERE article_id IN (SELECT id FROM doomed) AND NOT " + kNotIndexed;
   SqliteStatement remove(db, sql.c_str());
   return remove.Bind(1, id).Run();
 }
@@ -185,6 +203,7 @@ bool RebuildIndex(sqlite3* db, const IndexProgress& progress) {
   bool dropped = false;
   if (Exec(db, "BEGIN IMMEDIATE")) {
     dropped = Exec(db, "DROP TABLE IF EXISTS search_index") &&
+              Exec(db, "DROP VIEW IF EXISTS search_source") &&
               Exec(db, "DELETE FROM book_meta WHERE key = 'search_index'") && Exec(db, "COMMIT");
     if (!dropped) Exec(db, "ROLLBACK");
   }

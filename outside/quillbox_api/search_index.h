@@ -1,7 +1,9 @@
 // The full-text index of a book: every article's title, address and page text in an FTS5 table
-// of the book itself ("search_index", rowid = article ID). The book library keeps it in step
-// with every change inside the change's own transaction; books made before it existed get it
-// on their first open (BookFile::BuildSearchIndex).
+// of the book itself ("search_index", rowid = article ID). The table keeps no copy of the text:
+// its content is the view "search_source" over the articles, whose page text the SQL function
+// page_text() makes from the stored markup when an excerpt is asked for. The book library keeps
+// the index in step with every change inside the change's own transaction; books made before it
+// existed get it on their first open (BookFile::BuildSearchIndex).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,7 @@ struct SearchHit {
   std::vector<std::string> folderPath;   // names from the top level down; empty at the top
   bool inRecycleBin = false;
   std::string excerpt;  // a few words of the page around its best matches, matches marked
+  double score = 0;     // lower is better; comparable between books for one query
 };
 
 struct SearchResults {
@@ -53,14 +56,17 @@ enum class SearchIndexHealth { kSound, kIndexDamaged, kBookDamaged };
 // batch at hand (what was indexed stays).
 using IndexProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
+// The word splitter and page_text(), on every connection to a book; false without FTS5.
+bool RegisterSearchSupport(sqlite3* db);
+
 // The pieces the book's changes call inside their transactions. Each answers true when there is
 // nothing to do because the book has no index table yet.
 bool HasSearchIndexTable(sqlite3* db);
 bool CreateSearchIndexTable(sqlite3* db, bool complete);
-bool IndexArticle(sqlite3* db, std::int32_t articleId, const std::string& title,
-                  const std::string& url, const std::string& markup, const std::string& charset);
-bool RetitleArticle(sqlite3* db, std::int32_t articleId, const std::string& title);
-// `doomedIds` is a query that lists the IDs being removed, with ?1 bound to `id`.
-bool ForgetArticles(sqlite3* db, const std::string& doomedIds, std::int32_t id);
+// Indexes the article as the book holds it now (its node and page), unless it is indexed.
+bool IndexArticle(sqlite3* db, std::int32_t articleId);
+// Takes the indexed ones among the articles out of the index, before their rows change or go.
+// `ids` is a query prefix "WITH ... doomed(id) AS (...) " with ?1 bound to `id`.
+bool UnindexArticles(sqlite3* db, const std::string& ids, std::int32_t id);
 
 }  // namespace book

@@ -46,7 +46,7 @@ SearchResults RunSearch(sqlite3* db, const SearchRequest& request) {
                     "SELECT search_index.rowid, nodes.name, "
                     "highlight(search_index, 0, char(2), char(3)), search_index.url, "
                     "snippet(search_index, 2, char(2), char(3), '…', 24), nodes.secondary_key, "
-                    "nodes.parent_id, search_index.rowid IN binned "
+                    "nodes.parent_id, search_index.rowid IN binned, rank "
                     "FROM search_index JOIN nodes ON nodes.id = search_index.rowid "
                     "WHERE search_index MATCH ?1 ";
   if (!request.includeRecycleBin) sql += "AND search_index.rowid NOT IN binned ";
@@ -70,6 +70,7 @@ SearchResults RunSearch(sqlite3* db, const SearchRequest& request) {
       hit.savedAt = static_cast<std::uint32_t>(search.Int(5));
       hit.folderPath = FolderPath(db, static_cast<std::int32_t>(search.Int(6)));
       hit.inRecycleBin = search.Int(7) != 0;
+      hit.score = search.Real(8);
       results.hits.push_back(std::move(hit));
     }
     if (step != SQLITE_DONE) {

@@ -30,6 +30,10 @@ char32_t CodePointAt(std::string_view text, std::size_t at, int& length) {
 }
 
 bool HoldsLetterOfItsOwn(std::string_view text) {
+  // Every letter of its own is written from U+3040 on, with a lead byte of 0xE3 or more.
+  bool possible = false;
+  for (char c : text) possible |= static_cast<unsigned char>(c) >= 0xE3;
+  if (!possible) return false;
   for (std::size_t at = 0; at < text.size();) {
     int length = 1;
     if (IsLetterOfItsOwn(CodePointAt(text, at, length))) return true;

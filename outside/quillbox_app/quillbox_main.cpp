@@ -1,5 +1,5 @@
-// Quillbox.exe: opens a book (the path on the command line, the main default book, or File > Open)
-// and shows its folders and articles; an article opens beside the tree.
+// Quillbox.exe: lists the books of the books folder and the one on the command line (File > Open
+// adds more), shows their folders and articles, searches them; an article opens beside the tree.
 #include "outside/page_capture/browser_engine.h"
 #include "outside/quillbox_app/book_viewer.h"
 #include "shared_capture/settings/settings.h"
@@ -13,13 +13,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Quillbox");
   qbx::viewer::BookViewer viewer;
+  viewer.show();
   const QStringList arguments = app.arguments();
-  // Without a book on the command line, the main default book when there is one.
+  // Every book of the books folder is listed; the one on the command line, else the main
+  // default book when there is one, is the current book.
+  viewer.OpenBooksIn(QString::fromStdString(BooksFolder()));
   const QString defaultBook = QString::fromStdString(BooksFolder() + "Quillbox.book");
   if (arguments.size() > 1)
     viewer.OpenBook(arguments.at(1));
   else if (QFile::exists(defaultBook))
     viewer.OpenBook(defaultBook);
-  viewer.show();
   return app.exec();
 }

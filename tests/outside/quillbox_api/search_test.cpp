@@ -5,7 +5,7 @@
 
 #include "outside/quillbox_api/page_text.h"
 #include "outside/quillbox_api/search_query.h"
-#include "outside/quillbox_api/search_tokenizer.h"
+#include "outside/quillbox_api/search_index.h"
 #include "shared_capture/code_pages/iconv_convert.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ std::string ArticleDigest(const std::string& path) {
 void Exec(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_TRUE(book::RegisterSearchTokenizer(db));
+  ASSERT_TRUE(book::RegisterSearchSupport(db));
   char* error = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
   sqlite3_free(error);
@@ -76,7 +76,7 @@ void Exec(const std::string& path, const char* sql) {
 
 // What a book saved before the index existed looks like: the same tables without it.
 void RemoveIndexAsIfOld(const std::string& path) {
-  Exec(path, "DROP TABLE search_index; DELETE FROM book_meta WHERE key = 'search_index'");
+  Exec(path, "DROP TABLE search_index; DROP VIEW search_source; DELETE FROM book_meta WHERE key = 'search_index'");
 }
 
 class BookSearchTest : public ::testing::Test {
@@ -232,6 +232,8 @@ TEST_F(BookSearchTest, QueriesFindWhatAReaderExpects) {
   ASSERT_EQ(banana.hits.size(), 1u);
   EXPECT_TRUE(banana.hits[0].inRecycleBin);
   EXPECT_EQ(banana.hits[0].folderPath, (std::vector<std::string>{"Recycle bin"}));
+  // After the move, removal and rename the index still agrees with every article's text.
+  EXPECT_EQ(file->CheckSearchIndex(true), book::SearchIndexHealth::kSound);
 }
 
 TEST_F(BookSearchTest, TitleMatchesRankAboveAPassingMention) {
@@ -341,7 +343,7 @@ TEST_F(BookSearchTest, DamagedIndexIsDetectedAndRebuiltArticlesUntouched) {
   const std::string copy = (folder / "copy.book").string();
   fs::copy_file(path, copy);
   const std::string before = ArticleDigest(path);
-  OverwritePagesOf(copy, {"search_index_data", "search_index_content"});
+  OverwritePagesOf(copy, {"search_index_data", "search_index_idx"});
 
   auto damaged = book::BookFile::Open(copy, book::OpenMode::kExistingOnly);
   ASSERT_NE(damaged, nullptr);
