@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -128,14 +130,35 @@ BENCHMARK_CAPTURE(Query, Prefix, "config*", 0)->Unit(benchmark::kMillisecond)->U
 BENCHMARK_CAPTURE(Query, CyrillicWord, bench_search::kCyrillicWord, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Query, JapaneseWord, bench_search::kJapaneseWord, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A real-looking page of about 1 MB: corpus pages one after another inside one body.
-const book::ArticleContent& MegabytePage() {
-  static const book::ArticleContent page = [] {
+std::string FileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A real-looking page of about 1 MB. Text-heavy: documentation pages one after another in one
+// body (about 60 % of it is text a reader sees). Scripted: as most pages of the web are saved,
+// the scripts and style sheets of a site inline (the machine's jQuery and Underscore and the
+// documentation's style sheets, about 45 %), then documentation markup up to 1 MB.
+const book::ArticleContent& MegabytePage(bool scripted) {
+  static const auto make = [](bool withScripts) {
     book::ArticleContent content;
     content.title = "A long manual page";
     content.url = "http://docs.example.test/long.html";
     content.charset = "UTF-8";
-    content.markup = "<html><head><title>A long manual page</title></head><body>";
+    content.markup = "<html><head><title>A long manual page</title>";
+    if (withScripts) {
+      for (const char* script : {"/usr/share/javascript/jquery/jquery.js",
+                                 "/usr/share/javascript/jquery/jquery.min.js",
+                                 "/usr/share/javascript/underscore/underscore.js"})
+        content.markup += "<script>" + FileText(script) + "</script>\n";
+      for (const char* sheet : {"/usr/share/doc/nodejs/api/assets/style.css",
+                                "/usr/share/doc/python3/_static/basic.css",
+                                "/usr/share/doc/python3/_static/pygments.css"})
+        content.markup += "<style>" + FileText(sheet) + "</style>\n";
+    }
+    content.markup += "</head><body>";
     for (std::size_t i = 0; content.markup.size() < 1000000 && !Corpus().empty(); ++i) {
       const std::string& part = Corpus()[i % Corpus().size()];
       const std::size_t body = part.find("<body");
@@ -144,13 +167,15 @@ const book::ArticleContent& MegabytePage() {
     content.markup.resize(std::min<std::size_t>(content.markup.size(), 1000000));
     content.markup += "</body></html>";
     return content;
-  }();
-  return page;
+  };
+  static const book::ArticleContent textHeavy = make(false);
+  static const book::ArticleContent withScripts = make(true);
+  return scripted ? withScripts : textHeavy;
 }
 
 // The part of the indexing that reads the page: its text without markup.
 void PageTextOfMegabytePage(benchmark::State& state) {
-  const book::ArticleContent& page = MegabytePage();
+  const book::ArticleContent& page = MegabytePage(false);
   std::size_t length = 0;
   for (auto _ : state) length = book::PageText(page.markup, page.charset).size();
   state.counters["text_MB"] = static_cast<double>(length) / 1e6;
@@ -158,12 +183,13 @@ void PageTextOfMegabytePage(benchmark::State& state) {
 BENCHMARK(PageTextOfMegabytePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Saves into a book of 200 small articles, with or without its index.
-void SaveOfMegabytePage(benchmark::State& state, bool withIndex) {
+void SaveOfMegabytePage(benchmark::State& state, bool withIndex, bool scripted) {
   if (Corpus().empty()) {
     state.SkipWithError("no corpus pages");
     return;
   }
-  const std::string path = (Folder() / (withIndex ? "save-indexed.book" : "save-plain.book")).string();
+  const std::string path = (Folder() / ((withIndex ? "save-indexed" : "save-plain") +
+                                        std::string(scripted ? "-scripted" : "") + ".book")).string();
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
   {
     auto file = book::BookFile::Open(path, book::OpenMode::kCreateIfMissing);
@@ -180,14 +206,17 @@ void SaveOfMegabytePage(benchmark::State& state, bool withIndex) {
     sqlite3_close(db);
   }
   auto file = book::BookFile::Open(path, book::OpenMode::kExistingOnly);
-  const book::ArticleContent& page = MegabytePage();
+  const book::ArticleContent& page = MegabytePage(scripted);
   for (auto _ : state) {
     if (file->SaveArticle(0, page) == 0) state.SkipWithError("save failed");
   }
   state.counters["page_MB"] = static_cast<double>(page.markup.size()) / 1e6;
+  state.counters["text_MB"] = static_cast<double>(book::PageText(page.markup, page.charset).size()) / 1e6;
 }
-BENCHMARK_CAPTURE(SaveOfMegabytePage, WithIndex, true)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(SaveOfMegabytePage, WithoutIndex, false)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(SaveOfMegabytePage, TextHeavyWithIndex, true, false)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(SaveOfMegabytePage, TextHeavyWithoutIndex, false, false)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(SaveOfMegabytePage, ScriptedWithIndex, true, true)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(SaveOfMegabytePage, ScriptedWithoutIndex, false, true)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -21,8 +21,34 @@ std::string Utf8OfUtf16(const std::u16string& wide) {
   return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())).toStdString();
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = at + bytes.size();
+  while (at < end) {
+    if (*at < 0x80) {
+      ++at;
+      continue;
+    }
+    const int length = (*at >> 5) == 0x6 ? 2 : (*at >> 4) == 0xE ? 3 : (*at >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || end - at < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((at[i] & 0xC0) != 0x80) return false;
+    }
+    // Overlong forms and surrogates are invalid too; the decoder below replaces them.
+    const unsigned lead = *at;
+    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && at[1] < 0xA0) ||
+        (length == 3 && lead == 0xED && at[1] >= 0xA0) || (length == 4 && lead == 0xF0 && at[1] < 0x90) ||
+        (length == 4 && lead > 0xF4) || (length == 4 && lead == 0xF4 && at[1] >= 0x90)) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
 // Invalid sequences become U+FFFD, as everywhere else in the library.
 std::string ValidUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
 }
 
@@ -52,16 +78,20 @@ std::string_view NameOf(const tagsift::Piece& piece) { return piece.name; }
 
 bool IsEndTag(const tagsift::Piece& piece) { return StartsWith(piece.text, "</"); }
 
-// Appends `text` with white space and control characters folded into single spaces.
+// Appends `text` with white space, no-break spaces and control characters folded into single
+// spaces: an excerpt must be able to wrap wherever the page had a space.
 void AppendFolded(std::string& out, std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == ' ') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
+  std::size_t run = 0;  // start of the run of plain characters not yet appended
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool noBreakSpace = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA0;
+    if (byte > 0x20 && byte != 0x7F && !noBreakSpace) continue;
+    out.append(text.data() + run, i - run);
+    if (!out.empty() && out.back() != ' ') out += ' ';
+    if (noBreakSpace) ++i;
+    run = i + 1;
   }
+  out.append(text.data() + run, text.size() - run);
 }
 
 void AppendSeparator(std::string& out) {
@@ -113,7 +143,10 @@ std::string PageText(std::string_view markup, std::string_view charset) {
       return;
     }
     if (hiddenDepth > 0) return;
-    AppendFolded(text, DecodeCharacterReferences(piece.text));
+    if (piece.text.find('&') == std::string_view::npos)
+      AppendFolded(text, piece.text);
+    else
+      AppendFolded(text, DecodeCharacterReferences(piece.text));
   });
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

@@ -13,7 +13,7 @@ namespace book {
 std::string DecodeStoredMarkup(std::string_view markup, std::string_view charset);
 
 // The text a reader sees: character references decoded, words of neighbouring blocks kept apart,
-// runs of white space and control characters made one space.
+// runs of white space, no-break spaces and control characters made one space.
 std::string PageText(std::string_view markup, std::string_view charset);
 
 }  // namespace book

@@ -54,11 +54,16 @@ BookViewer::BookViewer()
   tree_->setIconSize(QSize(16, 15));
   // Stored pages are shown as they were saved: no dialogs, no pop-up windows.
   view_->setPage(new capture::QuietPage(QWebEngineProfile::defaultProfile(), view_));
-  auto* side = new QSplitter(Qt::Vertical);
-  side->addWidget(search_);
-  side->addWidget(tree_);
-  side->setStretchFactor(0, 1);
-  side->setStretchFactor(1, 1);
+  auto* lists = new QSplitter(Qt::Vertical);
+  lists->addWidget(search_);
+  lists->addWidget(tree_);
+  lists->setStretchFactor(0, 3);
+  lists->setStretchFactor(1, 2);
+  auto* side = new QWidget;
+  auto* sideLayout = new QVBoxLayout(side);
+  sideLayout->setContentsMargins(4, 4, 0, 0);
+  sideLayout->addWidget(search_->Field());
+  sideLayout->addWidget(lists, 1);
   auto* splitter = new QSplitter;
   splitter->addWidget(side);
   splitter->addWidget(view_);
@@ -81,6 +86,13 @@ BookViewer::BookViewer()
   QAction* focusSearch = find->addAction("&Search the open books", this, [this] { search_->FocusField(); });
   focusSearch->setShortcuts({QKeySequence("Ctrl+F"), QKeySequence("Ctrl+K")});
   focusSearch->setShortcutContext(Qt::WindowShortcut);
+  find->addSeparator();
+  // A way out when the index answers wrongly in a way no quick check sees.
+  find->addAction("&Rebuild the search index of this book", this, [this] {
+    auto book = book::BookFile::Open(bookPath_.toStdString(), book::OpenMode::kExistingOnly);
+    if (book) PrepareForSearch(this, *book, BookName(bookPath_), true);
+    search_->SearchNow();
+  });
 
   connect(tree_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { OnCurrentItemChanged(item); });

@@ -8,13 +8,20 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+
 int main(int argc, char** argv) {
   qbx::capture::PrepareBrowserEngine();
   QApplication app(argc, argv);
   app.setApplicationName("Quillbox");
   qbx::viewer::BookViewer viewer;
   viewer.show();
-  const QStringList arguments = app.arguments();
+  // Options of the browser engine may stand on the command line too; the book is the first
+  // argument that is not one.
+  QStringList arguments = app.arguments();
+  arguments.erase(std::remove_if(arguments.begin() + 1, arguments.end(),
+                                 [](const QString& argument) { return argument.startsWith("--"); }),
+                  arguments.end());
   // Every book of the books folder is listed; the one on the command line, else the main
   // default book when there is one, is the current book.
   viewer.OpenBooksIn(QString::fromStdString(BooksFolder()));

@@ -1,6 +1,9 @@
 #include "outside/quillbox_app/search_panel.h"
 
 #include <QDateTime>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,16 @@ QString Highlighted(const std::string& marked) {
   return html;
 }
 
+// An address breaks after its slashes, dots and other marks when the list is narrow.
+QString BreakableAddress(const std::string& url) {
+  QString html;
+  for (const QChar c : QString::fromStdString(url)) {
+    html += QString(c).toHtmlEscaped();
+    if (c == '/' || c == '.' || c == '?' || c == '&' || c == '=' || c == '-' || c == '_') html += QChar(0x200B);
+  }
+  return html;
+}
+
 }  // namespace
 
 SearchPanel::SearchPanel(std::function<std::vector<std::string>()> books,
@@ -51,13 +64,13 @@ SearchPanel::SearchPanel(std::function<std::vector<std::string>()> books,
   results_->setSelectionMode(QAbstractItemView::SingleSelection);
   results_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   summary_->setObjectName("searchSummary");
+  // The field stands where the window puts it; the panel itself is the list, shown while there
+  // is something searched for.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(field_);
   layout->addWidget(summary_);
   layout->addWidget(results_, 1);
-  summary_->hide();
-  results_->hide();
+  hide();
   pause_->setSingleShot(true);
   pause_->setInterval(250);
   connect(pause_, &QTimer::timeout, this, [this] { SearchNow(); });
@@ -94,7 +107,7 @@ QString SearchPanel::ResultHtml(const LibraryHit& found, const QString& bookName
                  "<span style=\"color:#1b6b2f\">%4</span><br>"
                  "<span>%5</span></div>")
       .arg(title, place.join(" &rsaquo; "), saved,
-           QString::fromStdString(hit.url).toHtmlEscaped(), Highlighted(hit.excerpt));
+           BreakableAddress(hit.url), Highlighted(hit.excerpt));
 }
 
 void SearchPanel::SearchNow() {
@@ -102,8 +115,7 @@ void SearchPanel::SearchNow() {
   results_->clear();
   hits_.clear();
   if (text.isEmpty()) {
-    summary_->hide();
-    results_->hide();
+    hide();
     return;
   }
   LibraryResults found = SearchLibrary(books_(), text.toStdString(), kResultsShown);
@@ -120,13 +132,13 @@ void SearchPanel::SearchNow() {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setContentsMargins(4, 4, 4, 6);
     item->setToolTip(QString::fromStdString(hit.hit.url));
-    item->setSizeHint(QSize(0, label->sizeHint().height() + 8));
+    const int width = std::max(200, results_->viewport()->width() - 8);
+    item->setSizeHint(QSize(0, std::max(label->sizeHint().height(), label->heightForWidth(width)) + 4));
     results_->setItemWidget(item, label);
   }
   summary_->setText(hits_.empty() ? QString("Nothing found for %1").arg(text)
                                   : QString("%1 result(s), best first").arg(hits_.size()));
-  summary_->show();
-  results_->show();
+  show();
 }
 
 void SearchPanel::Choose(int row) {

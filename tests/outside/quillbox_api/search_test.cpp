@@ -137,7 +137,7 @@ TEST(PageText, ReadableTextWithoutMarkupScriptsAndStyles) {
       {"scripts, styles, comments, title", "<title>T</title><style>p{color:red}</style>"
        "<script>var hidden=1;</script><!-- note --><p>shown</p><noscript><p>x</p></noscript>", "utf-8", "shown"},
       {"character references", "<p>fish &amp; chips&nbsp;&#233;t&eacute;</p>", "utf-8",
-       "fish & chips\xC2\xA0\xC3\xA9t&eacute;"},
+       "fish & chips \xC3\xA9t&eacute;"},
       {"windows-1251 bytes", Encoded("<p>Привет, мир</p>", "WINDOWS-1251"), "windows-1251", "Привет, мир"},
       {"Shift_JIS bytes", Encoded("<p>東京の天気</p>", "SHIFT_JIS"), "Shift_JIS", "東京の天気"},
       {"UTF-16 with its mark wins over the charset", "\xFF\xFE" + std::string("<\0p\0>\0h\0i\0", 10),

@@ -68,8 +68,10 @@ TEST_F(BookViewerTest, ShowsTheBookTreeAndAnArticleWithItsImage) {
   BookViewer viewer;
   ASSERT_TRUE(viewer.OpenBook(path_));
   const QStringList lines = TreeLines(viewer.Tree());
-  EXPECT_TRUE(lines.contains("Recipes")) << lines.join('|').toStdString();
-  EXPECT_TRUE(lines.contains("  Bread")) << lines.join('|').toStdString();
+  // The book itself is the top of its tree.
+  EXPECT_TRUE(lines.contains("viewer")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("  Recipes")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("    Bread")) << lines.join('|').toStdString();
   EXPECT_TRUE(viewer.StatusText().contains("1 article(s)")) << viewer.StatusText().toStdString();
 
   ASSERT_TRUE(viewer.ShowArticle(articleId_));
