@@ -129,6 +129,7 @@ void SearchPanel::SearchNow() {
     auto* label = new QLabel(ResultHtml(hit, bookName_(QString::fromStdString(hit.bookPath))));
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setContentsMargins(4, 4, 4, 6);
     item->setToolTip(QString::fromStdString(hit.hit.url));

@@ -572,13 +572,10 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
   EXPECT_EQ(titles.size(), 400u);  // every title once
   for (const auto& [title, count] : titles) EXPECT_EQ(count, 1) << title;
 
+  EXPECT_EQ(IntegrityCheck(path), "ok");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* check = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-  sqlite3_finalize(check);
   sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM resources", -1, &check, nullptr);
   ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(check, 0), 400);

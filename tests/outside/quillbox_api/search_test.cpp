@@ -438,14 +438,7 @@ TEST(BookSearchConcurrency, TwoProcessesSaveWhileAThirdSearchesNothingLost) {
   EXPECT_EQ(file->Search(page).hits.size(), 2u);
   EXPECT_EQ(file->CheckSearchIndex(true), book::SearchIndexHealth::kSound);
   file.reset();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* check = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-  sqlite3_finalize(check);
-  sqlite3_close(db);
+  EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
 }  // namespace

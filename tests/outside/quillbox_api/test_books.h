@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 inline std::filesystem::path FreshFolder(const std::string& name) {
@@ -115,4 +116,21 @@ inline void StartSavers(const std::string& path, const char* count, pid_t (&chil
       _exit(127);
     }
   }
+}
+
+// The answer of SQLite's own full check of the file ("ok" when sound), read without the library.
+inline std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "cannot open";
+  }
+  sqlite3_stmt* check = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+  std::string answer = sqlite3_step(check) == SQLITE_ROW
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                           : "no answer";
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+  return answer;
 }

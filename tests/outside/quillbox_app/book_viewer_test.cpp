@@ -3,6 +3,7 @@
 
 #include "outside/page_capture/script_runner.h"
 #include "outside/quillbox_api/book_file.h"
+#include "tests/outside/quillbox_app/web_view_wait.h"
 #include "tests/outside/page_capture/qt_print.h"
 
 #include <QEventLoop>
@@ -24,18 +25,6 @@ QStringList TreeLines(QTreeWidget* tree) {
   };
   for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), 0);
   return lines;
-}
-
-bool WaitForLoad(QWebEngineView* view) {
-  QEventLoop loop;
-  bool ok = false;
-  QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool success) {
-    ok = success;
-    loop.quit();
-  });
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return ok;
 }
 
 class BookViewerTest : public testing::Test {

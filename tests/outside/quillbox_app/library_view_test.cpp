@@ -5,6 +5,7 @@
 #include "outside/quillbox_app/book_viewer.h"
 #include "outside/quillbox_app/search_panel.h"
 #include "outside/quillbox_api/book_file.h"
+#include "tests/outside/quillbox_app/web_view_wait.h"
 #include "outside/quillbox_api/search_index.h"
 
 #include <QAction>
@@ -140,18 +141,6 @@ TEST_F(LibraryViewTest, OldBookIsIndexedOnFirstOpenWithProgressShown) {
   viewer.Search()->SearchNow();
   ASSERT_EQ(viewer.Search()->Hits().size(), 1u);
   EXPECT_EQ(viewer.Search()->Hits()[0].hit.title, "Note 42");
-}
-
-bool WaitForLoad(QWebEngineView* view) {
-  QEventLoop loop;
-  bool ok = false;
-  QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool success) {
-    ok = success;
-    loop.quit();
-  });
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return ok;
 }
 
 TEST_F(LibraryViewTest, SearchAcrossTheOpenBooksShowsTheChosenArticle) {
