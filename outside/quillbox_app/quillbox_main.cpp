@@ -1,6 +1,6 @@
 // Quillbox.exe: lists the books of the books folder and the one on the command line (File > Open
 // adds more), shows their folders and articles, searches them; an article opens beside the tree.
-#include "outside/page_capture/browser_engine.h"
+#include "platform/html/capture/browser_engine.h"
 #include "outside/quillbox_app/book_viewer.h"
 #include "shared_capture/settings/settings.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "help_optimizer/helpslim.h"
+#include "tests/support/program_folder.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -62,6 +63,7 @@ class HelpslimLibrary final {
       // A program folder of its own, so that dladdr places Helpslim there.
       folder = FreshFolder(libraries == Libraries::WithoutTagsift ? "no-tagsift" : "no-twinfile");
       fs::copy_file(built / "Helpslim.dll", folder / "Helpslim.dll");
+      qbx::test_support::InstallPlatformLibrary(folder);
       if (libraries != Libraries::WithoutTagsift) {
         fs::copy_file(built / "Tagsift.DLL", folder / "Tagsift.DLL");
       }

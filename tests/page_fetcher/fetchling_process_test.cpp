@@ -1,6 +1,7 @@
 // The real Fetchling.exe, end to end with the browser engine: what it hands to the article
 // saver, in which order and when, and that it always ends with Finished=1.
 #include "fetchling_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include "platform/windows/window_station.h"
 
@@ -199,6 +200,7 @@ TEST_F(FetchlingTest, AloneInItsProgramFolderItSavesNothingAndStillWritesFinishe
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::copy_file(fs::path(QBX_PROGRAM_DIR) / "Fetchling.exe", folder / "Fetchling.exe");
+  qbx::test_support::InstallPlatformLibrary(folder);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("QBX_MACHINE_REGISTRY_DIR");
 
