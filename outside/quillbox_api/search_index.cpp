@@ -13,10 +13,15 @@
 namespace book {
 namespace {
 
-// Title and address weigh more than a word somewhere in the page.
+// The text of an article is its page's and then its frames' (stored as text/html resources, in
+// UTF-8 unless they start with a byte-order mark). Title and address weigh more than a word
+// somewhere in the text.
 constexpr const char* kCreateTable =
     "CREATE VIEW search_source AS SELECT pages.article_id AS article_id, nodes.name AS title, "
-    "pages.url AS url, page_text(pages.markup, pages.charset) AS body "
+    "pages.url AS url, page_text(pages.markup, pages.charset) || coalesce(' ' || ("
+    "SELECT group_concat(text, ' ') FROM (SELECT page_text(resources.bytes, '') AS text "
+    "FROM resources WHERE resources.article_id = pages.article_id AND "
+    "resources.mime_type = 'text/html' ORDER BY resources.seq)), '') AS body "
     "FROM pages JOIN nodes ON nodes.id = pages.article_id;"
     "CREATE VIRTUAL TABLE search_index USING fts5(title, url, body, content = 'search_source', "
     "content_rowid = 'article_id', tokenize = 'book_words unicode61 remove_diacritics 2');"

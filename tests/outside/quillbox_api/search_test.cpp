@@ -177,6 +177,12 @@ TEST_F(BookSearchTest, QueriesFindWhatAReaderExpects) {
   ASSERT_TRUE(file->MoveNode(id["binned"], kRecycleBinId));
   const std::int32_t doomed = Save(0, Article("Gone", "http://example.test/d.html", "<p>deleted cherry</p>"));
   ASSERT_TRUE(file->DeleteNode(doomed));
+  id["framed"] = Save(0, [] {
+    book::ArticleContent article = Article("Frames", "http://example.test/f.html", "<iframe src=\"in.html\"></iframe>");
+    article.resources.push_back({"http://example.test/in.html", "text/html", "<p>framedword inside</p>"});
+    article.resources.push_back({"http://example.test/in.css", "text/css", "p { notindexedword: 1 }"});
+    return article;
+  }());
   id["renamed"] = Save(0, Article("Old zebra", "http://example.test/r.html", "<p>striped</p>"));
   ASSERT_TRUE(file->RenameNode(id["renamed"], "Fresh giraffe"));
 
@@ -198,6 +204,8 @@ TEST_F(BookSearchTest, QueriesFindWhatAReaderExpects) {
       {"Shift_JIS page, prefix", "東京*", false, {"japanese"}},
       {"letters not in a row are no phrase", "東予", false, {}},
       {"script text is not page text", "hiddenword", false, {}},
+      {"a frame's text is the article's", "framedword", false, {"framed"}},
+      {"style sheets are not", "notindexedword", false, {}},
       {"style text is not page text", "stylecolor", false, {}},
       {"words in any order", "red apple", false, {"red apple", "apple red"}},
       {"phrase only in its order", "\"red apple\"", false, {"red apple"}},
