@@ -14,7 +14,7 @@
 namespace qbx::viewer {
 namespace {
 
-constexpr int kResultsShown = 100;
+constexpr int kResultsShown = 50;
 
 // Escapes the text and turns the index's match marks into highlighted runs.
 QString Highlighted(const std::string& marked) {
