@@ -1,5 +1,8 @@
 #include "outside/quillbox_api/article_extractor.h"
 
+#include "outside/quillbox_api/stored_markup.h"
+
+#include "platform/html/capture/page_charset.h"
 #include "platform/html/character_references.h"
 
 #include <QDir>
@@ -132,6 +135,14 @@ QString DeclareUtf8(const QString& markup) {
   return meta + markup;
 }
 
+QByteArray MarkupAsUtf8(const ArticleContent& article) {
+  const QByteArray markup = QByteArray::fromStdString(article.markup);
+  const QByteArray charset = QByteArray::fromStdString(article.charset);
+  // What was stored in another charset says UTF-8 in every declaration once decoded.
+  if (StoredAsUtf8(markup, charset)) return markup;
+  return qbx::capture::DeclareUtf8InMarkup(StoredMarkupAsUtf8(markup, charset));
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -185,7 +196,7 @@ bool WriteArticleFiles(const ArticleContent& article, const std::string& htmlPat
     }
   }
 
-  QString page = Rewrite(QString::fromUtf8(QByteArray::fromStdString(article.markup)), TextKind::kHtml,
+  QString page = Rewrite(QString::fromUtf8(MarkupAsUtf8(article)), TextKind::kHtml,
                          QUrl(QString::fromStdString(article.url)), localByUrl,
                          QString::fromUtf8(QUrl::toPercentEncoding(folderName)) + "/");
   return WriteFile(target.filePath(), DeclareUtf8(page).toUtf8());

@@ -1,10 +1,9 @@
 #include "outside/quillbox_api/page_text.h"
 
+#include "outside/quillbox_api/stored_markup.h"
 #include "outside/tagsift/tokenizer.h"
+#include "platform/html/capture/page_charset.h"
 #include "platform/html/character_references.h"
-#include "shared_capture/code_pages/code_pages.h"
-#include "shared_capture/code_pages/iconv_convert.h"
-#include "shared_capture/text_helpers/text_helpers.h"
 
 #include <QString>
 
@@ -17,39 +16,10 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string Utf8OfUtf16(const std::u16string& wide) {
-  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())).toStdString();
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = at + bytes.size();
-  while (at < end) {
-    if (*at < 0x80) {
-      ++at;
-      continue;
-    }
-    const int length = (*at >> 5) == 0x6 ? 2 : (*at >> 4) == 0xE ? 3 : (*at >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || end - at < length) return false;
-    for (int i = 1; i < length; ++i) {
-      if ((at[i] & 0xC0) != 0x80) return false;
-    }
-    // Overlong forms and surrogates are invalid too; the decoder below replaces them.
-    const unsigned lead = *at;
-    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && at[1] < 0xA0) ||
-        (length == 3 && lead == 0xED && at[1] >= 0xA0) || (length == 4 && lead == 0xF0 && at[1] < 0x90) ||
-        (length == 4 && lead > 0xF4) || (length == 4 && lead == 0xF4 && at[1] >= 0x90)) {
-      return false;
-    }
-    at += length;
-  }
-  return true;
-}
-
 // Invalid sequences become U+FFFD, as everywhere else in the library.
-std::string ValidUtf8(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+std::string ValidUtf8(const QByteArray& bytes) {
+  if (qbx::capture::IsValidUtf8(bytes)) return bytes.toStdString();
+  return QString::fromUtf8(bytes).toStdString();
 }
 
 // Elements whose content is never read as page text.
@@ -101,23 +71,9 @@ void AppendSeparator(std::string& out) {
 }  // namespace
 
 std::string DecodeStoredMarkup(std::string_view markup, std::string_view charset) {
-  if (StartsWith(markup, "\xEF\xBB\xBF")) return ValidUtf8(markup.substr(3));
-  const char* byteOrder = StartsWith(markup, "\xFF\xFE")   ? "UTF-16LE"
-                          : StartsWith(markup, "\xFE\xFF") ? "UTF-16BE"
-                                                           : nullptr;
-  if (byteOrder) {
-    if (auto text = IconvConvert(markup.substr(2), byteOrder, "UTF-8", true)) return *text;
-    return std::string();
-  }
-  const std::string name(charset);
-  const unsigned codePage = CodePageOfCharset(name.c_str());
-  if (codePage != 0 && codePage != CP_UTF8) {
-    if (auto wide = DecodeCodePage(markup, codePage)) return Utf8OfUtf16(*wide);
-  } else if (codePage == 0 && !name.empty()) {
-    // Names outside the table (aliases the browser reports) are still worth one try.
-    if (auto text = IconvConvert(markup, name.c_str(), "UTF-8", true)) return *text;
-  }
-  return ValidUtf8(markup);
+  return ValidUtf8(StoredMarkupAsUtf8(
+      QByteArray(markup.data(), static_cast<qsizetype>(markup.size())),
+      QByteArray(charset.data(), static_cast<qsizetype>(charset.size()))));
 }
 
 std::string PageText(std::string_view markup, std::string_view charset) {

@@ -7,9 +7,8 @@
 
 namespace book {
 
-// The markup as UTF-8: a byte-order mark wins, then `charset` (a name of the charset table or
-// any name iconv knows); an empty or unknown charset is read as UTF-8. Bytes that are not valid
-// in the charset become U+FFFD.
+// The markup as UTF-8, decoded as the extractor decodes it (StoredMarkupAsUtf8); bytes that are
+// still not valid UTF-8 become U+FFFD.
 std::string DecodeStoredMarkup(std::string_view markup, std::string_view charset);
 
 // The text a reader sees: character references decoded, words of neighbouring blocks kept apart,
