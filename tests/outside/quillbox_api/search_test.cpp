@@ -1,6 +1,7 @@
 // Full-text search of a book: what a query finds, how the index follows every change, books made
 // before the index existed, a damaged index, and several processes at once.
 #include "tests/outside/quillbox_api/book_api.h"
+#include "tests/outside/quillbox_api/old_books.h"
 #include "tests/outside/quillbox_api/test_books.h"
 
 #include "outside/quillbox_api/page_text.h"
@@ -74,10 +75,6 @@ void Exec(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
-// What a book saved before the index existed looks like: the same tables without it.
-void RemoveIndexAsIfOld(const std::string& path) {
-  Exec(path, "DROP TABLE search_index; DROP VIEW search_source; DELETE FROM book_meta WHERE key = 'search_index'");
-}
 
 class BookSearchTest : public ::testing::Test {
  protected:
@@ -262,7 +259,7 @@ TEST_F(BookSearchTest, BookMadeBeforeTheIndexIsIndexedOnceWithProgressArticlesUn
                     "<p>common words and number" + std::to_string(i) + "</p>"));
   }
   file.reset();
-  RemoveIndexAsIfOld(path);
+  ASSERT_TRUE(MakeBookAsBeforeTheIndex(path));
   const std::string before = ArticleDigest(path);
 
   file = book::BookFile::Open(path, book::OpenMode::kExistingOnly);
@@ -301,7 +298,7 @@ TEST_F(BookSearchTest, BookMadeBeforeTheIndexIsIndexedOnceWithProgressArticlesUn
 TEST_F(BookSearchTest, StoppedIndexingResumesWhereItStopped) {
   for (int i = 0; i < 200; ++i) Save(0, Article("P" + std::to_string(i), "http://e.test/", "<p>resume</p>"));
   file.reset();
-  RemoveIndexAsIfOld(path);
+  ASSERT_TRUE(MakeBookAsBeforeTheIndex(path));
   file = book::BookFile::Open(path, book::OpenMode::kExistingOnly);
   int calls = 0;
   EXPECT_FALSE(file->BuildSearchIndex([&](std::int64_t, std::int64_t) { return ++calls < 2; }));

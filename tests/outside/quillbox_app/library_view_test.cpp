@@ -5,6 +5,7 @@
 #include "outside/quillbox_app/book_viewer.h"
 #include "outside/quillbox_app/search_panel.h"
 #include "outside/quillbox_api/book_file.h"
+#include "tests/outside/quillbox_api/old_books.h"
 #include "tests/outside/quillbox_app/web_view_wait.h"
 #include "outside/quillbox_api/search_index.h"
 
@@ -38,16 +39,6 @@ class AddressCatcher final : public QObject {
 
 book::ArticleContent Article(const std::string& title, const std::string& url, const std::string& body) {
   return {title, url, "UTF-8", "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>", {}};
-}
-
-void DropIndexAsIfOld(const QString& path) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_TRUE(book::RegisterSearchSupport(db));
-  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE search_index; DROP VIEW search_source; "
-                             "DELETE FROM book_meta WHERE key = 'search_index'", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
 }
 
 QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
@@ -116,7 +107,7 @@ TEST_F(LibraryViewTest, BooksOfTheFolderAreListedWithTheStripsIcons) {
 }
 
 TEST_F(LibraryViewTest, OldBookIsIndexedOnFirstOpenWithProgressShown) {
-  DropIndexAsIfOld(garden_);
+  ASSERT_TRUE(MakeBookAsBeforeTheIndex(garden_.toStdString()));
   BookViewer viewer;
   viewer.show();
   int progressSeen = 0;

@@ -1,7 +1,7 @@
 // `bookctl search` run as a real process from the program folder: one line per hit, the exit
 // codes scripts rely on, and a book saved before the index existed indexed on the way.
 #include "outside/quillbox_api/book_file.h"
-#include "outside/quillbox_api/search_index.h"
+#include "tests/outside/quillbox_api/old_books.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -87,13 +87,7 @@ TEST_F(BookctlSearchTest, RecycleBinOnlyWithBinAndExitCodesForScripts) {
 }
 
 TEST_F(BookctlSearchTest, BookWithoutAnIndexIsIndexedOnTheWay) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-  ASSERT_TRUE(book::RegisterSearchSupport(db));
-  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE search_index; DROP VIEW search_source; "
-                             "DELETE FROM book_meta WHERE key = 'search_index'", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(MakeBookAsBeforeTheIndex(path_.toStdString()));
   const Result result = Search({path_, "fjord"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.lines.size(), 1);
