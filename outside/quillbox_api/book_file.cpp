@@ -32,6 +32,7 @@ sqlite3* OpenDatabase(const std::string& path, int flags, std::string* whyNot = 
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
+  RegisterSearchSupport(db);
   return db;
 }
 
@@ -51,7 +52,7 @@ bool CreateBookFile(const std::string& path, std::string& whyNot) {
   if (!db) return false;
   bool made = sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr,
                            nullptr) == SQLITE_OK &&
-              CreateSchema(db) &&
+              CreateSchema(db) && CreateSearchIndexTable(db, true) &&
               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!made) whyNot = sqlite3_errmsg(db);
   made = sqlite3_close(db) == SQLITE_OK && made;
@@ -260,7 +261,7 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
       insert.Bind(1, id).Bind(2, seq++).Bind(3, resource.url).Bind(4, resource.mimeType);
       if (!insert.BindBlob(5, resource.bytes).Run()) return false;
     }
-    return true;
+    return IndexArticle(db_, id);
   });
   return saved ? id : 0;
 }
@@ -272,6 +273,7 @@ bool BookFile::DeleteNode(std::int32_t id) {
     constexpr const char* kDoomed =
         "WITH RECURSIVE doomed(id) AS (SELECT ?1 UNION SELECT nodes.id FROM nodes "
         "JOIN doomed ON nodes.parent_id = doomed.id) ";
+    if (!UnindexArticles(db_, kDoomed, id)) return false;
     for (const char* table : {"resources", "pages"}) {
       std::string sql = std::string(kDoomed) + "DELETE FROM " + table +
                         " WHERE article_id IN (SELECT id FROM doomed)";
@@ -304,8 +306,11 @@ bool BookFile::MoveNode(std::int32_t id, std::int32_t targetFolderId) {
 bool BookFile::RenameNode(std::int32_t id, const std::string& name) {
   if (id == kBookTopLevelId || name.empty()) return false;
   return InTransaction([&] {
+    // An article's title is indexed: out under the old name, in under the new.
+    if (!UnindexArticles(db_, "WITH doomed(id) AS (SELECT ?1) ", id)) return false;
     SqliteStatement rename(db_, "UPDATE nodes SET name = ?2 WHERE id = ?1");
-    return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1;
+    return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1 &&
+           IndexArticle(db_, id);
   });
 }
 

@@ -4,6 +4,7 @@
 // file that is not a book is never written.
 #pragma once
 
+#include "outside/quillbox_api/search_index.h"
 #include "platform/html/page_content.h"
 
 #include <array>
@@ -86,6 +87,20 @@ class BookFile final {
   // Empty when the book is not protected.
   std::string BookPassword();
   bool SetBookPassword(const std::string& password);
+
+  // Full-text search (search_index.h). A book made before the index existed has none until
+  // BuildSearchIndex has run once; saves, renames and removals keep a built index up to date.
+  SearchIndexState SearchIndexStatus();
+  // Indexes every article not yet indexed, in small transactions, and marks the index complete.
+  // False when the book is damaged, busy past its time-out, or the progress answered false.
+  bool BuildSearchIndex(const IndexProgress& progress = {});
+  // kIndexDamaged when only the index is damaged (the articles read whole); thorough also reads
+  // every word of the index against its text, which takes as long as reading the whole book.
+  SearchIndexHealth CheckSearchIndex(bool thorough = false);
+  // Throws the index away and builds it again from the articles, which are left as they are.
+  // False when the articles themselves are damaged.
+  bool RebuildSearchIndex(const IndexProgress& progress = {});
+  SearchResults Search(const SearchRequest& request);
 
   // Why the last change that failed was refused ("the book is damaged", "database or disk is
   // full", ...); empty while none has failed.
