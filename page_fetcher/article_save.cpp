@@ -4,6 +4,8 @@
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
 
+#include <cstdio>
+
 namespace {
 
 // The saver's string operations take a BSTR made from the request's text and freed after the
@@ -31,21 +33,37 @@ HRESULT HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* d
   return saver->SaveWholeDocument(document);
 }
 
+// The saver's own words for its failure, or the result code when it has none.
+std::string FailureText(IArticleSaver* saver, HRESULT result) {
+  std::string text;
+  IArticleSaverError* errors = nullptr;
+  if (SUCCEEDED(saver->QueryInterface(IID_IArticleSaverError, reinterpret_cast<void**>(&errors))) &&
+      errors) {
+    BSTR cause = nullptr;
+    if (errors->GetErrorText(&cause) == S_OK && cause) text = Utf8FromBstr(cause);
+    SysFreeString(cause);
+    errors->Release();
+  }
+  if (text.empty()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    text = std::string("the article saver failed (") + code + ")";
+  }
+  return text;
+}
+
 }  // namespace
 
-bool SaveWithArticleSaver(const FetchRequest& request, IDispatch* document, std::string* cause) {
+FetchOutcome SaveWithArticleSaver(const FetchRequest& request, IDispatch* document) {
   IArticleSaver* saver = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
                               reinterpret_cast<void**>(&saver))) ||
       !saver) {
-    *cause = "no article saver: the main application is not installed";
-    return false;
+    return {false, "nothing was saved: the main application's article saver is not installed"};
   }
   const HRESULT result = HandOver(saver, request, document);
+  const FetchOutcome outcome =
+      FAILED(result) ? FetchOutcome{false, FailureText(saver, result)} : FetchOutcome{true, ""};
   saver->Release();
-  if (FAILED(result)) {
-    *cause = "the article saver could not store the page";
-    return false;
-  }
-  return true;
+  return outcome;
 }

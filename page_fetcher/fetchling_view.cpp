@@ -1,6 +1,7 @@
 #include "page_fetcher/fetchling_view.h"
 
 #include "page_fetcher/fetch_address.h"
+#include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetcher_page.h"
 #include "page_fetcher/file_download.h"
 #include "platform/html/capture/file_page.h"
@@ -21,16 +22,17 @@
 
 namespace {
 
-constexpr char kEndedBeforeSave[] = "ended before the page was saved";
+FetchOutcome Failure(std::string cause) { return {false, std::move(cause)}; }
 
 }  // namespace
 
 CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument save,
-                               QObject* parent)
+                               FetchEnd& end, QObject* parent)
     : QObject(parent),
       requestFile_(std::move(requestFile)),
       frame_(frame),
       save_(std::move(save)),
+      end_(end),
       // Off the record: nothing of the page stays on disk, and a given-up Fetchling still
       // running beside the next one shares no storage with it.
       profile_(std::make_unique<QWebEngineProfile>()),
@@ -40,10 +42,10 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
   connect(page_.get(), &FetcherPage::beforeNavigate, this,
           [this](const QUrl&, bool isMainFrame) { OnBeforeNavigate(isMainFrame); });
   connect(page_.get(), &QWebEnginePage::renderProcessTerminated, this,
-          [this](QWebEnginePage::RenderProcessTerminationStatus, int) {
-            if (!outcome_.saved)
-              outcome_.cause = "the page's render process ended (crashed or out of memory)";
-            RequestClose();
+          [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+            if (!saving_)
+              Close(Failure("the page's render process ended (exit code " +
+                            std::to_string(code) + ") before the page was saved"));
           });
   timeout_.setInterval(kFetchTimeoutMs);
   connect(&timeout_, &QTimer::timeout, this, &CFetchlingView::OnTimeout);
@@ -52,7 +54,7 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
   // No download came: a load stopped after its document arrived (the page stopped itself) leaves
   // that document to save; one stopped before leaves the blank page, and nothing to save.
   connect(&downloadGrace_, &QTimer::timeout, this, [this] {
-    if (page_->url().scheme() == "about") Fail(stopCause_);
+    if (page_->url().scheme() == "about") Close(Failure(stopCause_));
     else OnDocumentComplete();
   });
 }
@@ -71,18 +73,21 @@ void CFetchlingView::FirstUpdate() {
   page_->setUrl(QUrl("about:blank"));
   request_ = ReadAndClearFetchRequest(requestFile_);
   if (request_.DownloadURL.empty()) {
-    PostClose();
+    Close(Failure("the task has no address to fetch"));
     return;
   }
-  outcome_.cause = kEndedBeforeSave;
   std::string cause;
   if (auto address = LoadableAddress(request_.DownloadURL, &cause)) {
     address_ = *address;
   } else {
-    Fail(cause);
+    Close(Failure(cause));
     return;
   }
   timeout_.start();
+  end_.ArmWatchdog(kFetchTimeoutMs + kWatchdogGraceMs,
+                   Failure("timed out: Fetchling did not end within " +
+                           std::to_string((kFetchTimeoutMs + kWatchdogGraceMs) / 1000) +
+                           " seconds and was stopped"));
 }
 
 void CFetchlingView::OnBlankLoaded() {
@@ -107,17 +112,16 @@ void CFetchlingView::OnBeforeNavigate(bool isMainFrame) {
 void CFetchlingView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   if (ignoreEvents_ || closing_) return;
   const qbx::capture::PageLoad load = qbx::capture::PageLoadFrom(info);
-  outcome_.httpStatus = load.httpStatus;
   switch (load.result) {
     case qbx::capture::PageLoad::Result::kStarted:
       downloadGrace_.stop();
       break;
     case qbx::capture::PageLoad::Result::kLoaded:
-      if (load.engineErrorPage) Fail(qbx::capture::FailureOf(load).toStdString());
+      if (load.engineErrorPage) Close(Failure(qbx::capture::FailureOf(load).toStdString()));
       else OnDocumentComplete();
       break;
     case qbx::capture::PageLoad::Result::kFailed:
-      Fail(qbx::capture::FailureOf(load).toStdString());
+      Close(Failure(qbx::capture::FailureOf(load).toStdString()));
       break;
     case qbx::capture::PageLoad::Result::kStopped:
       // Either the start of a download or the end of the fetch; the download request says which.
@@ -152,13 +156,13 @@ void CFetchlingView::OnDownloadRequested(QWebEngineDownloadRequest* download) {
 void CFetchlingView::OnFileArrived() {
   if (closing_) return;
   if (!download_->ok()) {
-    Fail(download_->error().toStdString());
+    Close(Failure(download_->error().toStdString()));
     return;
   }
-  const QUrl url(download_->url());
   const qbx::capture::PageArchive page = qbx::capture::FilePage(
       download_->url(), download_->mimeType(),
-      qbx::capture::FileNameFor(download_->fileName(), url), download_->takeBytes());
+      qbx::capture::FileNameFor(download_->fileName(), QUrl(download_->url())),
+      download_->takeBytes());
   DocumentSnapshot snapshot;
   snapshot.url = page.url.toStdString();
   snapshot.title = page.title.toStdString();
@@ -169,54 +173,46 @@ void CFetchlingView::OnFileArrived() {
                                   resource.bytes.toStdString()});
   saving_ = true;
   IHTMLDocument2* document = CreateSnapshotDocument(std::move(snapshot));
-  SaveDocumentObject(document);
+  const FetchOutcome outcome =
+      save_ ? save_(request_, document) : Failure("nothing saves pages");
   document->Release();
   saving_ = false;
-  PostClose();
+  Close(outcome);
 }
 
+// The time limit holds for the save too: a save still running then (a page whose scripts never
+// answer keeps the saver waiting on each of its questions) is cut off, the process ends at once
+// and nothing of the page is stored after the limit.
 void CFetchlingView::OnTimeout() {
-  if (saving_) return;
-  if (!outcome_.saved) outcome_.cause = "the page did not load within the time limit";
-  PostClose();
+  const std::string limit = std::to_string(kFetchTimeoutMs / 1000);
+  if (saving_) end_.EndNow(Failure("timed out: the page was not saved within " + limit + " seconds"));
+  Close(Failure("timed out: the page did not finish loading within " + limit + " seconds"));
 }
 
 void CFetchlingView::RequestClose() {
-  if (!saving_) PostClose();  // a running save closes the frame when it ends
+  // A running save closes the frame when it ends.
+  if (!saving_) Close(Failure("Fetchling was ended before the page was saved"));
 }
 
 void CFetchlingView::Save() {
   if (!page_ || saving_ || closing_) return;
   saving_ = true;
+  FetchOutcome outcome = Failure("the page's document could not be read");
   if (IHTMLDocument2* document = CreateLiveDocument(page_.get())) {
-    SaveDocumentObject(document);
+    outcome = save_ ? save_(request_, document) : Failure("nothing saves pages");
     document->Release();
-  } else {
-    outcome_.cause = "the page's document cannot be read";
   }
-  PostClose();
   saving_ = false;
+  Close(outcome);
 }
 
-void CFetchlingView::SaveDocumentObject(IDispatch* document) {
-  if (!save_) return;
-  std::string cause;
-  outcome_.saved = save_(request_, document, &cause);
-  outcome_.cause = outcome_.saved ? std::string() : cause;
-}
-
-void CFetchlingView::Fail(const std::string& cause) {
-  if (closing_) return;
-  outcome_.saved = false;
-  outcome_.cause = cause;
-  PostClose();
-}
-
-void CFetchlingView::PostClose() {
+void CFetchlingView::Close(const FetchOutcome& outcome) {
   if (closing_) return;
   closing_ = true;
   timeout_.stop();
   downloadGrace_.stop();
+  // Before the frame goes: Taskdock takes a frame gone without Finished for a Fetchling that died.
+  end_.Write(outcome);
   // Without a frame to receive it (the window station could not publish one), end all the same:
   // Finished must be written whatever happens.
   if (!PostMessage(frame_, WM_CLOSE, 0, 0)) {

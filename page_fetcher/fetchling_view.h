@@ -6,7 +6,6 @@
 // instead of showing is saved as that file.
 #pragma once
 
-#include "page_fetcher/fetch_outcome.h"
 #include "shared_capture/fetch_request/fetch_request.h"
 #include "platform/win_types.h"
 
@@ -27,21 +26,25 @@ class QWebEngineProfile;
 class QWebEnginePage;
 
 inline constexpr int kFetchTimeoutMs = 120000;  // timer 257
+// The watchdog's limit past the time-out, for a UI thread that no timer can reach.
+inline constexpr int kWatchdogGraceMs = 10000;
 inline constexpr int kSaveDelayMs = 50;
 // A navigation that the engine turns into a download first ends as stopped; the download request
 // follows within moments.
 inline constexpr int kDownloadGraceMs = 3000;
 
+class FetchEnd;
+
 class CFetchlingView final : public QObject {
   Q_OBJECT
 
  public:
-  // Hands a document to the article saver; returns when the save has taken it over, true when
-  // the page was stored (else `cause` says why not).
-  using SaveDocument =
-      std::function<bool(const FetchRequest&, IDispatch* document, std::string* cause)>;
+  // Hands a document to the article saver; returns when the save has taken it over, with what
+  // became of the page.
+  using SaveDocument = std::function<FetchOutcome(const FetchRequest&, IDispatch* document)>;
 
-  CFetchlingView(std::string requestFile, HWND frame, SaveDocument save,
+  // `end` writes the outcome and Finished; it outlives the view.
+  CFetchlingView(std::string requestFile, HWND frame, SaveDocument save, FetchEnd& end,
                  QObject* parent = nullptr);
   ~CFetchlingView() override;
 
@@ -50,9 +53,8 @@ class CFetchlingView final : public QObject {
   // Someone outside the page wants Fetchling to end (a signal): close now, or right after a save
   // that is running.
   void RequestClose();
-
-  // How the fetch went; final once the frame has been told to close.
-  const FetchOutcome& Outcome() const { return outcome_; }
+  // The time-out (timer 257); public so that a test can make it fire.
+  void OnTimeout();
 
  private:
   void OnBlankLoaded();
@@ -61,18 +63,16 @@ class CFetchlingView final : public QObject {
   void OnDocumentComplete();
   void OnDownloadRequested(QWebEngineDownloadRequest* download);
   void OnFileArrived();
-  void OnTimeout();
   void Save();
-  void SaveDocumentObject(IDispatch* document);
-  void Fail(const std::string& cause);
-  void PostClose();
+  // Writes the outcome and Finished, then closes the frame.
+  void Close(const FetchOutcome& outcome);
 
   std::string requestFile_;
   HWND frame_;
   SaveDocument save_;
+  FetchEnd& end_;
   FetchRequest request_;
   QUrl address_;
-  FetchOutcome outcome_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<FetcherPage> page_;
   std::unique_ptr<FileDownload> download_;

@@ -1,6 +1,7 @@
 // Fetchling: fetches the page of one task in a hidden browser page, has it saved, and writes
 // Finished=1 into the fetch request file when it ends.
 #include "page_fetcher/article_save.h"
+#include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
 #include "page_fetcher/signal_closer.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   const std::string requestFile = FetchRequestFile();
+  FetchEnd end(requestFile);
 
   int code = 0;
   {
@@ -43,22 +44,17 @@ int main(int argc, char** argv) {
     SignalCloser closer([&viewForSignals] {
       if (viewForSignals) viewForSignals->RequestClose();
     });
-    CMainFrame frame;
-    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver);
+    const FetchOutcome closedEarly{false, "Fetchling was closed before the page was saved"};
+    CMainFrame frame([&end, &closedEarly] { end.Write(closedEarly); });
+    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver, end);
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
-      SetWindowText(frame.Handle(), kFetchlingFrameText);
+      SetWindowText(frame.Handle(), kFetchlingWindowText);
     });
     code = app.exec();
-    // Nothing saved for an address that was given is a failure of the fetch, said on the error
-    // output and in the exit code.
-    const FetchOutcome& outcome = view.Outcome();
-    if (!outcome.saved && !outcome.cause.empty()) {
-      std::fprintf(stderr, "Fetchling: nothing saved: %s\n", outcome.cause.c_str());
-      if (code == 0) code = 1;
-    }
   }
-  WriteFetchFinished(requestFile);
+  // However the loop ended: Finished all the same (a no-op when the view or the frame wrote it).
+  end.Write({false, "Fetchling ended before the page was saved"});
   return code;
 }

@@ -1,7 +1,8 @@
 // The real Fetchling.exe with the real ArticleSaver and the real book, on loads that fail and on
-// responses that are not pages: a load that fails ends at once with nothing stored and says why;
-// a page the server sent with an error status is stored as sent, with its status; an image, a
-// PDF or an attachment is stored as that file with a page that shows or links it.
+// responses that are not pages: a load that fails ends at once with nothing stored and says why
+// (Result and ErrorText of the request file); a page the server sent with an error status is
+// stored as sent, with its status; an image, a PDF or an attachment is stored as that file with a
+// page that shows or links it.
 #include "fetchling_fixture.h"
 
 #include "outside/quillbox_api/article_extractor.h"
@@ -80,20 +81,18 @@ class FailedLoadTest : public FetchlingTest {
   }
 
   struct Run {
-    int exitCode = -1;
+    std::string result;     // Result of the request file: "saved" or "failed"
+    std::string errorText;  // ErrorText: the cause of a failure
     qint64 milliseconds = 0;
-    std::string errors;
   };
   Run Fetch(const std::string& address) {
     WriteRequest({address, "", "", "", "Default", "0"});
     QElapsedTimer clock;
     clock.start();
-    channels_ = QProcess::SeparateChannels;
     QProcess& fetchling = Start();
     EXPECT_TRUE(WaitForExit(fetchling, 100000)) << address;
-    Run run{fetchling.exitCode(), clock.elapsed(), fetchling.readAllStandardError().toStdString()};
     EXPECT_EQ(RequestValue("Finished"), "1");
-    return run;
+    return {RequestValue("Result"), RequestValue("ErrorText"), clock.elapsed()};
   }
 };
 
@@ -114,8 +113,8 @@ TEST_P(LoadsThatFail, EndAtOnceWithNothingStoredAndSayWhy) {
   if (auto at = address.find("<closed>"); at != std::string::npos)
     address.replace(at, 8, std::to_string(ClosedPort()));
   const Run run = Fetch(address);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.errors.find(GetParam().cause), std::string::npos) << run.errors;
+  EXPECT_EQ(run.result, "failed");
+  EXPECT_NE(run.errorText.find(GetParam().cause), std::string::npos) << run.errorText;
   EXPECT_LT(run.milliseconds, 60000) << "it waited for the time-out";
   EXPECT_TRUE(Articles().empty()) << "something was stored";
 }
@@ -156,7 +155,7 @@ TEST_P(ResponsesThatAreStored, AsSentOrAsTheirFile) {
   const StoredCase& c = GetParam();
   const std::string address = server_->Url(c.path).toStdString();
   const Run run = Fetch(address);
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.result, "saved") << run.errorText;
   const auto articles = Articles();
   ASSERT_EQ(articles.size(), 1u);
   const book::ArticleContent& article = articles.front();
@@ -224,7 +223,7 @@ TEST_F(FailedLoadTest, ALargePageIsStoredWhole) {
   page += "<p id=\"last\">the last paragraph</p></body></html>";
   server_->Serve("/large", page);
   const Run run = Fetch(server_->Url("/large").toStdString());
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.result, "saved") << run.errorText;
   const auto articles = Articles();
   ASSERT_EQ(articles.size(), 1u);
   EXPECT_GE(articles[0].markup.size(), static_cast<std::size_t>(page.size()) - 200);

@@ -85,7 +85,7 @@ QProcess& FetchlingTest::Start() {
 QProcess& FetchlingTest::Start(const QString& program, const QProcessEnvironment& environment) {
   processes_.push_back(std::make_unique<QProcess>());
   QProcess& process = *processes_.back();
-  process.setProcessChannelMode(channels_);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // The engine resolves no host name but the loopback address, so no test can reach beyond this
   // machine (an unknown host fails at once, without asking any name server).
   QProcessEnvironment confined = environment;

@@ -45,7 +45,6 @@ class FetchlingTest : public testing::Test {
   std::string requestFile_;
   std::string saverLog_;
   std::vector<std::unique_ptr<QProcess>> processes_;
-  QProcess::ProcessChannelMode channels_ = QProcess::ForwardedErrorChannel;
 };
 
 // The pids of every process below `pid`.

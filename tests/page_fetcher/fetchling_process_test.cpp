@@ -190,15 +190,12 @@ TEST_F(FetchlingTest, APageFileIsFetchedLikeAnyPage) {
       << log[log.size() - 2];
 }
 
-// Nothing saved is a failed fetch: Fetchling ends as after a save, but says so.
-TEST_F(FetchlingTest, WithoutTheSaverNothingIsSavedAndFetchlingEndsSayingSo) {
+TEST_F(FetchlingTest, WithoutTheSaverNothingIsSavedAndFetchlingEndsAsAfterASave) {
   server_->Serve("/plain", kPlainPage);
   WriteRequest({server_->Url("/plain").toStdString(), "", "", "", "", "0"});
-  channels_ = QProcess::SeparateChannels;
   QProcess& fetchling = Start();
   ASSERT_TRUE(WaitForExit(fetchling));
-  EXPECT_EQ(fetchling.exitCode(), 1);
-  EXPECT_TRUE(fetchling.readAllStandardError().contains("nothing saved: no article saver"));
+  EXPECT_EQ(fetchling.exitCode(), 0);
   EXPECT_EQ(RequestValue("Finished"), "1");
   EXPECT_EQ(server_->Requests().count("/plain"), 1);
 }
@@ -230,7 +227,7 @@ TEST_F(FetchlingTest, AloneInItsProgramFolderItSavesNothingAndStillWritesFinishe
                               environment);
   ASSERT_TRUE(WaitForExit(fetchling));
   EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(fetchling.exitCode(), 1) << "nothing saved is a failure";
+  EXPECT_EQ(fetchling.exitCode(), 0);
   EXPECT_EQ(RequestValue("Finished"), "1");
   EXPECT_EQ(server_->Requests().count("/plain"), 1) << "the page was loaded all the same";
   EXPECT_FALSE(fs::exists(defaultBook)) << "something saved the page";
@@ -262,6 +259,9 @@ TEST_P(EndedFromOutside, WritesFinished) {
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("before the page was saved"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
   EXPECT_FALSE(FindWindow(nullptr, "Quillbox_Fetchling"));
 }
@@ -299,6 +299,9 @@ TEST_F(FetchlingTest, ACrashOfThePagesRenderProcessEndsWithFinished) {
 
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("render process ended"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
 }
 
