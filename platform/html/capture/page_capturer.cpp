@@ -234,12 +234,13 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
 std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
                                        const CaptureOptions& options) {
   QPointer<QWebEnginePage> guard(&page);
+  // A page that does not answer is left to the steps below, which wait for it in their turn.
   const auto contentType = RunScriptAndWait(page, "document.contentType");
-  if (guard.isNull() || !contentType) {
-    SetError(error, "the page does not answer");
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
     return std::nullopt;
   }
-  const QString type = contentType->toString();
+  const QString type = contentType ? contentType->toString() : QString();
   if (type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/"))
     return CaptureMediaDocument(page, type, options, error);
 
