@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # How large a page Fetchling saves: for each size and kind of page (gen_huge_page.py), Fetchling is
 # started on a written fetch request with the real ArticleSaver and the default book, and the run
-# reports whether the page was stored whole, Fetchling's exit code and the reason it gave when it
-# stored nothing, the time, and the peak memory of Fetchling and of the largest of the browser
+# reports whether the page was stored whole, the outcome Fetchling wrote into the request file
+# (Result, and ErrorText when it stored nothing), the time, and the peak memory of Fetchling and of the largest of the browser
 # engine's helper processes (the page's renderer). Beside it, in the same run, headless Chromium
 # prints the same page's DOM (`--dump-dom`), as the engine outside our program manages it.
 #
@@ -74,7 +74,7 @@ IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
 request="$XDG_DATA_HOME/Quillbox/ForSaving.ini"
 mkdir -p "$(dirname "$request")"
 
-printf '%-6s %6s  %-7s %4s %8s %10s %10s %9s  %s\n' kind MB stored exit seconds \
+printf '%-6s %6s  %-7s %-7s %8s %10s %10s %9s  %s\n' kind MB stored result seconds \
   "Fetchling" "renderer" "chromium" "reason given"
 for kind in $kinds; do
   for size in $sizes; do
@@ -85,7 +85,7 @@ for kind in $kinds; do
     printf '[Common]\nDownloadURL=%s\nTitle=\nBookFileName=\nSourceURL=\nFinished=0\nProfileName=Default\nFolderID=0\n' \
       "http://127.0.0.1:$port/$kind$size/page.html" >"$request"
     start=$(now)
-    "$bin/Fetchling.exe" >/dev/null 2>"$work/errors" &
+    "$bin/Fetchling.exe" >/dev/null 2>&1 &
     fetchling=$!
     own_peak=0 helper_peak=0
     while kill -0 "$fetchling" 2>/dev/null; do
@@ -95,7 +95,8 @@ for kind in $kinds; do
       done
       sleep 0.2
     done
-    code=0; wait "$fetchling" || code=$?
+    wait "$fetchling" || true
+    result=$(sed -n 's/^Result=//p' "$request" | tr -d '\r')
     seconds=$(awk "BEGIN { printf \"%.1f\", $(now) - $start }")
     stored=$(sqlite3 "$book" "SELECT max(length(markup)) FROM pages" 2>/dev/null || true)
     verdict=no
@@ -117,8 +118,8 @@ for kind in $kinds; do
       fi
       rm -f "$work/dom.html"
     fi
-    reason=$(sed -n 's/^Fetchling: nothing saved: //p' "$work/errors" | head -n 1)
-    printf '%-6s %6s  %-7s %4s %8s %7s MB %7s MB %9s  %s\n' "$kind" "$size" "$verdict" "$code" \
+    reason=$(sed -n 's/^ErrorText=//p' "$request" | tr -d '\r')
+    printf '%-6s %6s  %-7s %-7s %8s %7s MB %7s MB %9s  %s\n' "$kind" "$size" "$verdict" "${result:--}" \
       "$seconds" "$own_peak" "$helper_peak" "$dump" "${reason:--}"
     rm -rf "$site"
   done
