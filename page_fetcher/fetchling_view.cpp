@@ -4,6 +4,7 @@
 #include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetcher_page.h"
 #include "page_fetcher/file_download.h"
+#include "page_fetcher/page_viewport.h"
 #include "platform/html/capture/file_page.h"
 #include "platform/html/capture/large_page_layout.h"
 #include "platform/html/capture/page_capturer.h"
@@ -36,7 +37,8 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
       // Off the record: nothing of the page stays on disk, and a given-up Fetchling still
       // running beside the next one shares no storage with it.
       profile_(std::make_unique<QWebEngineProfile>()),
-      page_(std::make_unique<FetcherPage>(profile_.get())) {
+      page_(std::make_unique<FetcherPage>(profile_.get())),
+      viewport_(std::make_unique<PageViewport>(*page_)) {
   page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   page_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
   connect(page_.get(), &FetcherPage::beforeNavigate, this,
@@ -61,6 +63,7 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
 
 CFetchlingView::~CFetchlingView() {
   download_.reset();
+  viewport_.reset();
   page_.reset();  // the page goes before its profile
 }
 
@@ -99,6 +102,7 @@ void CFetchlingView::OnBlankLoaded() {
   connect(profile_.get(), &QWebEngineProfile::downloadRequested, this,
           &CFetchlingView::OnDownloadRequested);
   page_->setUrl(address_);
+  viewport_->ShowToScripts();
 }
 
 void CFetchlingView::OnBeforeNavigate(bool isMainFrame) {

@@ -19,6 +19,7 @@
 
 class FetcherPage;
 class FileDownload;
+class PageViewport;
 class IDispatch;
 class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
@@ -75,6 +76,7 @@ class CFetchlingView final : public QObject {
   QUrl address_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<FetcherPage> page_;
+  std::unique_ptr<PageViewport> viewport_;
   std::unique_ptr<FileDownload> download_;
   QTimer timeout_;
   QTimer downloadGrace_;

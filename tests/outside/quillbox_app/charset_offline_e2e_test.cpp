@@ -5,17 +5,15 @@
 // UTF-8 text that says so.
 #include "outside/quillbox_api/book_file.h"
 #include "platform/html/character_references.h"
-#include "platform/profile/profile.h"
 #include "shared_capture/code_pages/code_pages.h"
 #include "shared_capture/settings/settings.h"
+#include "tests/outside/quillbox_app/offline_chromium.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
 
-#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,17 +26,6 @@ namespace qbx::saver {
 namespace {
 
 const QString kProgramFolder = QString(QBX_PROGRAM_DIR) + "/";
-
-// Runs the event loop (the server answers from this thread) while a process works.
-bool RunToEnd(QProcess& process, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  if (process.state() == QProcess::NotRunning) return true;
-  process.kill();
-  process.waitForFinished(5000);
-  return false;
-}
 
 // What a browser shows of a page: its title and the text of its body.
 struct Shown {
@@ -56,19 +43,12 @@ QString ShownText(QString markup) {
   return QString::fromStdString(DecodeCharacterReferences(markup.toStdString())).simplified();
 }
 
-// The document as headless Chromium builds it from `url` (--dump-dom writes it in UTF-8).
+// The title and text headless Chromium shows of `url`.
 std::optional<Shown> ShownByChromium(const QString& url, const QString& profileFolder) {
-  QStringList arguments{"--headless", "--disable-gpu", "--no-first-run",
-                        "--user-data-dir=" + profileFolder, "--dump-dom", url};
-  if (::geteuid() == 0) arguments.prepend("--no-sandbox");  // its sandbox refuses to run as root
-  QProcess chromium;
-  chromium.start("chromium", arguments);
-  if (!chromium.waitForStarted(10000) || !RunToEnd(chromium, 60000) ||
-      chromium.exitStatus() != QProcess::NormalExit || chromium.exitCode() != 0) {
-    return std::nullopt;
-  }
+  const std::optional<QString> dom = test::DomByChromium(url, profileFolder);
+  if (!dom) return std::nullopt;
   Shown shown;
-  shown.dom = QString::fromUtf8(chromium.readAllStandardOutput());
+  shown.dom = *dom;
   static const QRegularExpression kTitle(R"(<title>(.*?)</title>)",
                                          QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression kBody(R"(<body[^>]*>(.*)</body>)",
@@ -155,22 +135,8 @@ class CharsetOffline : public testing::Test {
     ASSERT_TRUE(folder_.isValid());
   }
 
-  // Fetches `url` into `book` with Fetchling and the real saver; answers the new article's ID, 0
-  // unless exactly one article was added.
   std::int32_t Fetch(const std::string& url, const std::string& book, std::int32_t folderId) {
-    const std::size_t before = test::Articles(book).size();
-    const std::string request = DataFolder() + "ForSaving.ini";
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"DownloadURL", url}, {"Title", ""}, {"BookFileName", book}, {"SourceURL", ""},
-             {"Finished", "0"}, {"ProfileName", "Default"}, {"FolderID", std::to_string(folderId)}})
-      if (!WritePrivateProfileString("Common", key.c_str(), value.c_str(), request.c_str())) return 0;
-    QProcess fetchling;
-    fetchling.setStandardOutputFile(folder_.filePath("fetchling.log"), QIODevice::Append);
-    fetchling.setStandardErrorFile(folder_.filePath("fetchling.log"), QIODevice::Append);
-    fetchling.start(kProgramFolder + "Fetchling.exe", {});
-    if (!fetchling.waitForStarted(10000) || !RunToEnd(fetchling, 90000)) return 0;
-    const auto articles = test::Articles(book);
-    return articles.size() == before + 1 ? articles.back().id : 0;
+    return test::FetchIntoBook(url, book, folderId, folder_.filePath("fetchling.log"));
   }
 
   QTemporaryDir folder_;
@@ -232,11 +198,7 @@ TEST_F(CharsetOffline, StoredPageShowsOfflineAsTheOriginal) {
 
     // Extracted by the book library, read offline: the same title and text as the original.
     const QString html = folder_.filePath(QString("%1.html").arg(s.page->name));
-    QProcess bookctl;
-    bookctl.start(kProgramFolder + "bookctl",
-                  {"extract", QString::fromStdString(book), QString::number(s.article), html});
-    ASSERT_TRUE(bookctl.waitForFinished(30000));
-    ASSERT_EQ(bookctl.exitCode(), 0) << bookctl.readAllStandardError().toStdString();
+    ASSERT_TRUE(test::ExtractArticle(book, s.article, html));
     const std::optional<Shown> offline = ShownByChromium(QUrl::fromLocalFile(html).toString(), profile);
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(offline->title, s.original.title);

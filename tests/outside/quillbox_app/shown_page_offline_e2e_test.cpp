@@ -1,0 +1,117 @@
+// End to end, for pages whose look depends on how they are shown (the window's size, scrolling,
+// scripts that run after the load, form controls set by scripts): each fixture page of
+// tests/data/shown_pages is served from 127.0.0.1, fetched by the real Fetchling.exe, stored by the
+// real ArticleSaver into a real book, extracted with the book library and opened offline with the
+// server stopped. Headless Chromium must show it pixel for pixel as it shows the original.
+#include "tests/outside/quillbox_app/offline_chromium.h"
+#include "tests/outside/quillbox_app/saver_test_support.h"
+#include "tests/platform/html/capture/fixture_site.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace qbx::saver {
+namespace {
+
+const QString kProgramFolder = QString(QBX_PROGRAM_DIR) + "/";
+const QString kPages = QString(QBX_TEST_DATA_DIR) + "/shown_pages/";
+
+struct ShownCase {
+  const char* page;
+  const char* mustShow;  // a text of the settled original that a wrong capture loses
+};
+
+const ShownCase kCases[] = {
+    {"wide_layout.html", "Contents"},
+};
+
+QHash<QString, capture::test::SiteFile> ServedPages() {
+  QHash<QString, capture::test::SiteFile> site;
+  for (const QFileInfo& file : QDir(kPages).entryInfoList(QDir::Files)) {
+    QFile f(file.filePath());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString suffix = file.suffix();
+    const QByteArray type = suffix == "html" ? "text/html; charset=utf-8"
+                            : suffix == "css" ? "text/css"
+                            : suffix == "json" ? "application/json"
+                            : suffix == "png"  ? "image/png"
+                                               : "application/octet-stream";
+    site.insert("/" + file.fileName(), {type, f.readAll()});
+  }
+  return site;
+}
+
+class ShownPageOffline : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(QProcess::execute(kProgramFolder + "quillbox-register",
+                                {kProgramFolder + "QuillboxSaver.DLL"}),
+              0);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(QFile::exists(kProgramFolder + "Fetchling.exe"));
+    ASSERT_FALSE(QStandardPaths::findExecutable("chromium").isEmpty())
+        << "Debian's chromium is needed (scripts/setup installs it)";
+    ASSERT_TRUE(folder_.isValid());
+    // The screenshots stay where a person can look at them when asked to.
+    pictures_ = qEnvironmentVariable("QBX_SCREENSHOT_DIR", folder_.path());
+    QDir().mkpath(pictures_);
+  }
+
+  QTemporaryDir folder_;
+  QString pictures_;
+};
+
+TEST_F(ShownPageOffline, StoredPageLooksAsTheSettledOriginal) {
+  capture::test::FixtureServer server(ServedPages());
+  ASSERT_TRUE(server.Start());
+  const std::string book = folder_.filePath("shown.book").toStdString();
+  const std::int32_t target = test::MakeBookWithFolder(book, "Shown pages");
+  ASSERT_NE(target, 0);
+  const QString profile = folder_.filePath("chromium");
+
+  struct Saved {
+    const ShownCase* c;
+    QImage original;
+    std::int32_t article;
+  };
+  std::vector<Saved> saved;
+  for (const ShownCase& c : kCases) {
+    SCOPED_TRACE(c.page);
+    const QString url = server.Url(QString("/") + c.page);
+    const QString name = QFileInfo(c.page).completeBaseName();
+    const auto dom = test::DomByChromium(url, profile);
+    ASSERT_TRUE(dom.has_value());
+    ASSERT_TRUE(dom->contains(c.mustShow)) << "the fixture is not what it claims";
+    const auto original =
+        test::ScreenshotByChromium(url, profile, pictures_ + "/" + name + ".original.png");
+    ASSERT_TRUE(original.has_value());
+    const std::int32_t article =
+        test::FetchIntoBook(url.toStdString(), book, target, folder_.filePath("fetchling.log"));
+    ASSERT_NE(article, 0) << "nothing was saved";
+    saved.push_back({&c, *original, article});
+  }
+  server.Stop();
+
+  for (const Saved& s : saved) {
+    SCOPED_TRACE(s.c->page);
+    const QString name = QFileInfo(s.c->page).completeBaseName();
+    const QString html = folder_.filePath(name + ".html");
+    ASSERT_TRUE(test::ExtractArticle(book, s.article, html));
+    QFile stored(html);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().contains(s.c->mustShow));
+    const auto offline = test::ScreenshotByChromium(QUrl::fromLocalFile(html).toString(), profile,
+                                                    pictures_ + "/" + name + ".offline.png");
+    ASSERT_TRUE(offline.has_value());
+    EXPECT_EQ(test::DifferingPixels(s.original, *offline), 0);
+  }
+}
+
+}  // namespace
+}  // namespace qbx::saver
