@@ -7,6 +7,7 @@
 #include "page_fetcher/page_viewport.h"
 #include "platform/html/capture/file_page.h"
 #include "platform/html/capture/large_page_layout.h"
+#include "platform/html/capture/page_activity.h"
 #include "platform/html/capture/page_capturer.h"
 #include "platform/html/capture/page_load.h"
 #include "platform/html/document_snapshot.h"
@@ -49,6 +50,11 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
               Close(Failure("the page's render process ended (exit code " +
                             std::to_string(code) + ") before the page was saved"));
           });
+  // Saved from the main loop, a moment after the page settled: the save waits for the engine in
+  // local event loops, which the engine does not answer from inside its own callbacks.
+  settler_ = std::make_unique<qbx::capture::PageSettler>(*page_, [this] {
+    QTimer::singleShot(0, this, &CFetchlingView::Save);
+  });
   timeout_.setInterval(kFetchTimeoutMs);
   connect(&timeout_, &QTimer::timeout, this, &CFetchlingView::OnTimeout);
   downloadGrace_.setSingleShot(true);
@@ -63,6 +69,7 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
 
 CFetchlingView::~CFetchlingView() {
   download_.reset();
+  settler_.reset();
   viewport_.reset();
   page_.reset();  // the page goes before its profile
 }
@@ -98,6 +105,7 @@ void CFetchlingView::OnBlankLoaded() {
   ignoreEvents_ = false;
   qbx::capture::RecordPageLoads(*page_);
   qbx::capture::LayOutOnlyPagesUpTo(*page_);
+  qbx::capture::WatchPageActivity(*page_);
   connect(page_.get(), &QWebEnginePage::loadingChanged, this, &CFetchlingView::OnLoadingChanged);
   connect(profile_.get(), &QWebEngineProfile::downloadRequested, this,
           &CFetchlingView::OnDownloadRequested);
@@ -137,13 +145,13 @@ void CFetchlingView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   }
 }
 
-// The save waits for the engine in a local event loop; right after a load the engine still has
-// work of its own that it does only in the main loop, and until that is done it answers nothing
-// asked from a local loop. So the save starts a moment later, from the main loop.
+// The document is taken once the page has settled: its scripts' requests and short timers done
+// and the document unchanged for a moment (a list that a script fetches after the load is saved
+// with the list), at most a few seconds after the load, well inside the time limit.
 void CFetchlingView::OnDocumentComplete() {
   if (ignoreEvents_ || !topLevelSeen_ || savePending_ || download_) return;
   savePending_ = true;
-  QTimer::singleShot(kSaveDelayMs, this, &CFetchlingView::Save);
+  settler_->Start();
 }
 
 void CFetchlingView::OnDownloadRequested(QWebEngineDownloadRequest* download) {

@@ -25,11 +25,13 @@ class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEnginePage;
+namespace qbx::capture {
+class PageSettler;
+}
 
 inline constexpr int kFetchTimeoutMs = 120000;  // timer 257
 // The watchdog's limit past the time-out, for a UI thread that no timer can reach.
 inline constexpr int kWatchdogGraceMs = 10000;
-inline constexpr int kSaveDelayMs = 50;
 // A navigation that the engine turns into a download first ends as stopped; the download request
 // follows within moments.
 inline constexpr int kDownloadGraceMs = 3000;
@@ -77,6 +79,7 @@ class CFetchlingView final : public QObject {
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<FetcherPage> page_;
   std::unique_ptr<PageViewport> viewport_;
+  std::unique_ptr<qbx::capture::PageSettler> settler_;
   std::unique_ptr<FileDownload> download_;
   QTimer timeout_;
   QTimer downloadGrace_;

@@ -2,6 +2,7 @@
 
 #include "platform/html/capture/css_references.h"
 #include "platform/html/capture/file_page.h"
+#include "platform/html/capture/page_activity.h"
 #include "platform/html/capture/script_runner.h"
 
 #include <algorithm>
@@ -218,8 +219,8 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
   // A page that is not shown reports no intersections however it is scrolled; only a shown one
-  // is worth the trip (it is scrolled back where it was).
-  if (page.isVisible()) ScrollThroughPage(page);
+  // with something that waits for scrolling is worth the trip (it is scrolled back where it was).
+  if (page.isVisible() && WaitsForScrolling(page)) ScrollThroughPage(page);
   if (guard.isNull()) return false;
   for (;;) {
     const auto pending = RunScriptAndWait(page, kLoadLazyScript, std::max(1000, timeoutMs));

@@ -45,9 +45,11 @@ bool RunToEnd(QProcess& process, int limitMs) {
   return false;
 }
 
-std::optional<QString> DomByChromium(const QString& url, const QString& profileFolder, QSize size) {
+std::optional<QString> DomByChromium(const QString& url, const QString& profileFolder, QSize size,
+                                     int settleMs) {
   const auto output = RunChromium(
-      {QString("--window-size=%1,%2").arg(size.width()).arg(size.height()), "--dump-dom", url},
+      {QString("--virtual-time-budget=%1").arg(settleMs),
+       QString("--window-size=%1,%2").arg(size.width()).arg(size.height()), "--dump-dom", url},
       profileFolder);
   if (!output) return std::nullopt;
   return QString::fromUtf8(*output);

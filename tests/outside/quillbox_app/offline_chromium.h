@@ -17,10 +17,10 @@ namespace qbx::saver::test {
 // it after `limitMs`. Answers whether it ended on its own.
 bool RunToEnd(QProcess& process, int limitMs);
 
-// The document as headless Chromium builds it from `url` in a window of `size` (--dump-dom writes
-// it in UTF-8).
+// The document as headless Chromium builds it from `url` in a window of `size`, once the page's
+// timers have had `settleMs` of its virtual time (--dump-dom writes it in UTF-8).
 std::optional<QString> DomByChromium(const QString& url, const QString& profileFolder,
-                                     QSize size = {1280, 800});
+                                     QSize size = {1280, 800}, int settleMs = 3000);
 
 // What headless Chromium shows of `url` in a window of `size`, once the page's timers have had
 // `settleMs` of its virtual time; the picture is written to `pngPath` too, for a person to look at.

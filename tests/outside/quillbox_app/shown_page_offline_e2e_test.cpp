@@ -24,10 +24,12 @@ const QString kPages = QString(QBX_TEST_DATA_DIR) + "/shown_pages/";
 struct ShownCase {
   const char* page;
   const char* mustShow;  // a text of the settled original that a wrong capture loses
+  QSize window;          // of the screenshots
 };
 
 const ShownCase kCases[] = {
-    {"wide_layout.html", "Contents"},
+    {"wide_layout.html", "Contents", {1280, 800}},
+    {"script_list.html", "Configuration", {1280, 800}},
 };
 
 QHash<QString, capture::test::SiteFile> ServedPages() {
@@ -85,11 +87,11 @@ TEST_F(ShownPageOffline, StoredPageLooksAsTheSettledOriginal) {
     SCOPED_TRACE(c.page);
     const QString url = server.Url(QString("/") + c.page);
     const QString name = QFileInfo(c.page).completeBaseName();
-    const auto dom = test::DomByChromium(url, profile);
+    const auto dom = test::DomByChromium(url, profile, c.window);
     ASSERT_TRUE(dom.has_value());
     ASSERT_TRUE(dom->contains(c.mustShow)) << "the fixture is not what it claims";
     const auto original =
-        test::ScreenshotByChromium(url, profile, pictures_ + "/" + name + ".original.png");
+        test::ScreenshotByChromium(url, profile, pictures_ + "/" + name + ".original.png", c.window);
     ASSERT_TRUE(original.has_value());
     const std::int32_t article =
         test::FetchIntoBook(url.toStdString(), book, target, folder_.filePath("fetchling.log"));
@@ -107,7 +109,7 @@ TEST_F(ShownPageOffline, StoredPageLooksAsTheSettledOriginal) {
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.readAll().contains(s.c->mustShow));
     const auto offline = test::ScreenshotByChromium(QUrl::fromLocalFile(html).toString(), profile,
-                                                    pictures_ + "/" + name + ".offline.png");
+                                                    pictures_ + "/" + name + ".offline.png", s.c->window);
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(test::DifferingPixels(s.original, *offline), 0);
   }
