@@ -26,7 +26,8 @@
 namespace qbx::capture {
 namespace {
 
-// Walks the page's own frames and those of the same origin, switches lazy loading off, gives
+// Walks the page's own frames and those of the same origin, keeps the state of form controls in
+// their markup, switches lazy loading off, gives
 // script-loaded images still waiting for their turn the address they wait with, makes the
 // image a <picture> shows its <img>'s own source (the engine's archive stores an img's src but
 // not what a <source> chose), loads the page's fonts, and answers how many images (and font sets)
@@ -57,6 +58,22 @@ const char kLoadLazyScript[] = R"JS(
       img.parentNode.querySelectorAll('source').forEach(function (s) { s.removeAttribute('srcset'); });
       img.removeAttribute('srcset');
       img.src = shown;
+    });
+    // The archive holds the markup, not the state the page's scripts gave its form controls.
+    // Passwords and chosen files are not stored.
+    doc.querySelectorAll('input, textarea, select').forEach(function (el) {
+      var tag = el.tagName.toLowerCase(), type = (el.type || '').toLowerCase();
+      if (tag === 'select') {
+        Array.prototype.forEach.call(el.options, function (option) {
+          if (option.selected !== option.hasAttribute('selected')) option.defaultSelected = option.selected;
+        });
+      } else if (tag === 'textarea') {
+        if (el.defaultValue !== el.value) el.defaultValue = el.value;
+      } else if (type === 'checkbox' || type === 'radio') {
+        if (el.defaultChecked !== el.checked) el.defaultChecked = el.checked;
+      } else if (type !== 'password' && type !== 'file' && el.defaultValue !== el.value) {
+        el.defaultValue = el.value;
+      }
     });
     Array.prototype.forEach.call(doc.images, function (img) {
       if (!img.complete) pending++;

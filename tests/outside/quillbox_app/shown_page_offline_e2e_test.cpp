@@ -30,6 +30,7 @@ struct ShownCase {
 const ShownCase kCases[] = {
     {"wide_layout.html", "Contents", {1280, 800}},
     {"script_list.html", "Configuration", {1280, 800}},
+    {"form_state.html", "restored notes", {1280, 800}},
 };
 
 QHash<QString, capture::test::SiteFile> ServedPages() {
