@@ -45,10 +45,11 @@ BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineVie
   explorerDock_ = dock;
 
   // The page area: found by its class by the task manager's gestures and hot keys, and asked for
-  // its document (with every resource the page loaded).
+  // its document. The snapshot carries the page's markup without its loaded resources: capturing
+  // those takes longer than a document request waits for an answer (kDocumentRequestTimeoutMs).
   content_ = std::make_unique<DocumentWindow>("", [this]() -> std::optional<DocumentSnapshot> {
     if (!view_) return std::nullopt;
-    return SnapshotFromLivePage(view_->page(), true);
+    return SnapshotFromLivePage(view_->page(), false);
   });
   SetWindowWidget(content_->Handle(), view_);
 
@@ -158,8 +159,9 @@ void BrowserFrame::Navigate(const QString& address) {
 
 void BrowserFrame::ReportBandFailure(const OfferedBand& band, const std::string& why,
                                      std::vector<std::string>& failures) {
-  const std::string line = "The band \"" + band.name + "\" " + GuidText(band.clsid) +
-                           " is not shown: " + why + ".";
+  const std::string id = GuidText(band.clsid);
+  const std::string named = band.name == id ? id : "\"" + band.name + "\" " + id;
+  const std::string line = "The band " + named + " is not shown: " + why + ".";
   std::fprintf(stderr, "%s\n", line.c_str());
   failures.push_back(line);
 }
