@@ -1,6 +1,7 @@
 #include "page_fetcher/article_save.h"
 
 #include "outside/quillbox_app/article_saver_interface.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
 #include "platform/html/live/live_document.h"
@@ -35,15 +36,13 @@ void HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* docu
 }  // namespace
 
 void SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
-  IArticleSaver* saver = nullptr;
+  ComPtr<IArticleSaver> saver;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
-                              reinterpret_cast<void**>(&saver))) ||
+                              saver.PutVoid())) ||
       !saver) {
     return;  // no main application: nothing is saved
   }
-  if (IHTMLDocument2* document = CreateLiveDocument(&page)) {
-    HandOver(saver, request, document);
-    document->Release();
+  if (const auto document = ComPtr<IHTMLDocument2>::Adopt(CreateLiveDocument(&page))) {
+    HandOver(saver.Get(), request, document.Get());
   }
-  saver->Release();
 }

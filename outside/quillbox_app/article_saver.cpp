@@ -7,16 +7,14 @@
 namespace qbx::saver {
 namespace {
 
-std::atomic<long> g_liveObjects{0};
-
 std::string Text(BSTR value) { return value ? Utf8FromBstr(value) : std::string(); }
 
 }  // namespace
 
-ArticleSaver::ArticleSaver() { ++g_liveObjects; }
-ArticleSaver::~ArticleSaver() { --g_liveObjects; }
-
-long ArticleSaver::LiveObjects() { return g_liveObjects; }
+qbx::com::ServerCounts& SaverServerCounts() {
+  static qbx::com::ServerCounts counts;
+  return counts;
+}
 
 HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;
@@ -27,12 +25,6 @@ HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
   }
   *object = nullptr;
   return E_NOINTERFACE;
-}
-
-ULONG ArticleSaver::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT ArticleSaver::GetTypeInfoCount(UINT* count) {

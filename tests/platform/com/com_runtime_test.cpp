@@ -150,10 +150,12 @@ TEST_F(ComRuntimeTest, ClassObjectIsTheServersFactory) {
   ASSERT_EQ(CoGetClassObject(CLSID_TestAdder, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
                              reinterpret_cast<void**>(&factory)),
             S_OK);
-  EXPECT_EQ(ServerLiveCount(), 1);
-  EXPECT_EQ(factory->LockServer(TRUE), E_NOTIMPL);
+  EXPECT_EQ(ServerLiveCount(), 1);  // the factory itself
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
   ITestAdder* adder = nullptr;
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITestAdder, reinterpret_cast<void**>(&adder)), S_OK);
+  EXPECT_EQ(ServerLiveCount(), 2);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
   factory->Release();
   adder->Release();
   EXPECT_EQ(ServerLiveCount(), 0);
