@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
-      SetWindowText(frame.Handle(), kFetchlingFrameText);
+      frame.Window().SetText(kFetchlingFrameText);
     });
     code = app.exec();
   }

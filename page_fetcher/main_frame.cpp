@@ -2,20 +2,10 @@
 
 #include <QCoreApplication>
 
-CMainFrame::CMainFrame() {
-  setWindowTitle(kFetchlingFrameText);
-  handle_ = PublishWindow(this, kFetchlingFrameText, "CMainFrame");
-}
-
-CMainFrame::~CMainFrame() {
-  if (handle_) UnpublishWindow(handle_);
-}
-
-LRESULT CMainFrame::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if (message == WM_CLOSE) {
-    if (handle_) UnpublishWindow(handle_);
-    handle_ = nullptr;
+CMainFrame::CMainFrame() : window_(*this, kFetchlingFrameText, "CMainFrame", SystemWindow::kMainWindow) {
+  window_.OnMessage(WM_CLOSE, [this](WPARAM, LPARAM) {
+    window_.Unpublish();
     QCoreApplication::quit();
-  }
-  return 0;
+    return 0;
+  });
 }

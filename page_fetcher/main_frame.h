@@ -1,21 +1,20 @@
-// CMainFrame: Fetchling's frame window. Published with the text "Quillbox_Fetchling" and never
-// shown; WM_CLOSE ends the program.
+// CMainFrame: Fetchling's frame window and main window. Published with the text
+// "Quillbox_Fetchling" and never shown; WM_CLOSE ends the program.
 #pragma once
 
-#include "platform/windows/window_station.h"
+#include "platform/ui/system_window.h"
 
 #include <QWidget>
 
 inline constexpr char kFetchlingFrameText[] = "Quillbox_Fetchling";
 
-class CMainFrame final : public QWidget, public MessageHandler {
+class CMainFrame final : public QWidget {
  public:
   CMainFrame();
-  ~CMainFrame() override;
 
-  HWND Handle() const { return handle_; }
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  HWND Handle() const { return window_.Handle(); }
+  SystemWindow& Window() { return window_; }
 
  private:
-  HWND handle_ = nullptr;
+  SystemWindow window_;
 };
