@@ -4,7 +4,7 @@
 #include "page_fetcher/fetchling_data_folder.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
-#include "page_fetcher/signal_closer.h"
+#include "platform/signals/ending_signals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // Before the browser engine starts its helper processes, which must not inherit the signals
     // held back. The notifier fires only inside the event loop, when the view is there.
     CFetchlingView* viewForSignals = nullptr;
-    SignalCloser closer([&viewForSignals] {
+    EndingSignalBridge closer([&viewForSignals] {
       if (viewForSignals) viewForSignals->RequestClose();
     });
     CMainFrame frame;
