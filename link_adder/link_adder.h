@@ -1,23 +1,19 @@
-// Queues one address as a task for Taskdock: makes sure Taskdock runs, writes the hand-over file
-// and hands it over through the registry value "AddTasksFromFile" and message 2126.
+// Queues one address as a task for Taskdock through the hand-over of shared_capture/task_handover.
 #pragma once
 
-#include <string>
+#include "shared_capture/task_file/task_record.h"
 
-inline constexpr char kTaskdockWindowText[] = "QuillboxExpress_Taskdock_Window";
-inline constexpr unsigned kAddTasksFromFileMessage = 2126;
-inline constexpr char kHandOverRegistryKey[] = "Software\\Tarnwick\\Quillbox Express";
-inline constexpr char kHandOverRegistryValue[] = "AddTasksFromFile";
-inline constexpr int kTaskdockStartPolls = 3000;
+#include <string>
 
 // The address as the command line gives it: every argument after the program name, joined by
 // single blanks, quotation marks and all.
 std::string AddressFromArguments(int argc, char** argv);
 
-// Starts program folder + "Taskdock.exe" when no Taskdock window exists and waits for its window
-// for at most 3000 rounds of one message and 1 ms.
-void EnsureTaskdockRuns(const std::string& programFolder);
+// The one task of the link adder: the address, no book, folder 0, the profile "Default", no
+// title and no source address.
+TaskRecord LinkTask(const std::string& address);
 
-// The whole hand-over; returns the program's exit code: 0 when handed over or when the address
-// is empty, -1 when the hand-over file cannot be written.
+// Hands LinkTask(address) over. Returns the program's exit code: 0 when handed over
+// or when the address is empty, -1 when nothing could be handed over (the reason is written to
+// standard error).
 int AddLink(const std::string& address, const std::string& programFolder);

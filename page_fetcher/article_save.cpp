@@ -1,6 +1,6 @@
 #include "page_fetcher/article_save.h"
 
-#include "outside/quillbox_app/article_saver_interface.h"
+#include "shared_capture/article_saver/article_saver.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"

@@ -3,7 +3,7 @@
 // saver cannot be created and nothing is saved.
 #pragma once
 
-#include "page_fetcher/fetch_request_reader.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 class QWebEnginePage;
 

@@ -4,7 +4,7 @@
 // process is gone.
 #pragma once
 
-#include "page_fetcher/fetch_request_reader.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "platform/win_types.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 // Fetchling: fetches the page of one task in a hidden browser page, has it saved, and writes
 // Finished=1 into the fetch request file when it ends.
 #include "page_fetcher/article_save.h"
-#include "page_fetcher/fetchling_data_folder.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
 #include "platform/signals/ending_signals.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   PrepareEnvironment();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  const std::string requestFile = FetchlingDataFolder() + "ForSaving.ini";
+  const std::string requestFile = FetchRequestFile();
 
   int code = 0;
   {

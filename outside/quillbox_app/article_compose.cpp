@@ -1,7 +1,7 @@
 #include "outside/quillbox_app/article_compose.h"
 
-#include "outside/page_capture/html_references.h"
-#include "outside/page_capture/page_archive.h"
+#include "platform/html/capture/html_references.h"
+#include "platform/html/capture/page_archive.h"
 #include "outside/quillbox_api/document_reader.h"
 #include "platform/com/com_ptr.h"
 #include "platform/html/html_document.h"

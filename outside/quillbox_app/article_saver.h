@@ -1,7 +1,7 @@
 // The ArticleSaver object: keeps what the setters give and stores one article per save call.
 #pragma once
 
-#include "outside/quillbox_app/article_saver_interface.h"
+#include "shared_capture/article_saver/article_saver.h"
 #include "outside/quillbox_app/more_items.h"
 #include "outside/quillbox_api/book_file.h"
 #include "platform/com/inproc_server.h"

@@ -1,6 +1,6 @@
 #include "outside/quillbox_app/book_viewer.h"
 
-#include "outside/page_capture/quiet_page.h"
+#include "platform/html/capture/quiet_page.h"
 #include "outside/quillbox_api/article_extractor.h"
 #include "outside/quillbox_api/book_file.h"
 #include "platform/ui/file_dialog.h"

@@ -1,6 +1,6 @@
 // Quillbox.exe: opens a book (the path on the command line, the main default book, or File > Open)
 // and shows its folders and articles; an article opens beside the tree.
-#include "outside/page_capture/browser_engine.h"
+#include "platform/html/capture/browser_engine.h"
 #include "outside/quillbox_app/book_viewer.h"
 #include "shared_capture/settings/settings.h"
 

@@ -1,6 +1,6 @@
 #include "outside/quillbox_app/saver_registration.h"
 
-#include "outside/quillbox_app/article_saver_interface.h"
+#include "shared_capture/article_saver/article_saver.h"
 #include "platform/registry/registry.h"
 
 namespace qbx::saver {

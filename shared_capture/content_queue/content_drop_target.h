@@ -9,7 +9,6 @@
 
 class QMimeData;
 class QWidget;
-class TaskList;
 
 class ContentDropTarget final : public QObject {
  public:
@@ -31,9 +30,3 @@ class ContentDropTarget final : public QObject {
   QWidget* window_;
   TaskHandOver handOver_;
 };
-
-// The hand-over of Taskdock: appends to `tasks`, 1 when Append did not answer -1.
-TaskHandOver AppendToTaskList(TaskList& tasks);
-
-// One call for Taskdock's drop window: registers a ContentDropTarget that appends to `tasks`.
-ContentDropTarget* AttachContentDropTarget(QWidget* window, TaskList& tasks);

@@ -3,7 +3,7 @@
 // The finished record goes to a hand-over that the deliverable chooses (Taskdock: its TaskList).
 #pragma once
 
-#include "task_manager/task_list/task_record.h"
+#include "shared_capture/task_file/task_record.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "task_manager/app/drop_window.h"
 
-#include "shared_capture/content_queue/content_drop_target.h"
-#include "shared_capture/settings/settings.h"
 #include "resources/taskdock/taskdock_resources.h"
+#include "shared_capture/settings/settings.h"
+#include "task_manager/app/content_drop_tasks.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_display.h"
 #include "task_manager/task_list/task_list.h"

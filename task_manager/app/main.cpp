@@ -2,6 +2,7 @@
 #include "platform/signals/ending_signals.h"
 #include "platform/windows/single_instance.h"
 #include "platform/windows/window_station.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "shared_capture/settings/settings.h"
 #include "task_manager/app/taskdock_app.h"
 #include "task_manager/app/taskdock_messages.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
   TaskdockPaths paths;
   paths.settingsFile = SettingsFile();
   paths.automaticTaskFile = DataFolder() + "QuillboxExpress.qtl";
-  paths.fetchRequestFile = DataFolder() + "ForSaving.ini";
+  paths.fetchRequestFile = FetchRequestFile();
   paths.programFolder = ProgramFolder();
 
   TaskdockApp taskdock(tasks, taskbarCreated, std::move(paths), BookLibraryTextLookup());

@@ -18,7 +18,7 @@ class TrayCommands;
 struct TaskdockPaths {
   std::string settingsFile;       // data folder + "QuillboxExpress.ini"
   std::string automaticTaskFile;  // data folder + "QuillboxExpress.qtl"
-  std::string fetchRequestFile;   // data folder + "ForSaving.ini"
+  std::string fetchRequestFile;   // FetchRequestFile()
   std::string programFolder;      // ends with '/'
 };
 

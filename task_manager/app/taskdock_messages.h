@@ -1,15 +1,16 @@
-// Taskdock's window text, private messages and commands.
+// Taskdock's private messages and commands; its window text and message 2126 belong to the
+// hand-over (shared_capture/task_handover).
 #pragma once
 
 #include "platform/win_types.h"
+#include "shared_capture/task_handover/task_handover.h"
 
-inline constexpr char kTaskdockWindowText[] = "QuillboxExpress_Taskdock_Window";
 inline constexpr char kDropWindowClass[] = "QuillboxExpress_DropWindow";
 inline constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
 
 constexpr UINT kMessageTrayCallback = 2025;
 constexpr UINT kMessageTaskListChanged = 2125;
-constexpr UINT kMessageAddTasksFromFile = 2126;
+constexpr UINT kMessageAddTasksFromFile = kAddTasksFromFileMessage;
 constexpr UINT kMessageReloadQuickSave = 2127;
 
 constexpr WPARAM kRunnerTimerId = 1;

@@ -2,6 +2,7 @@
 
 #include "platform/windows/window_station.h"
 #include "shared_capture/settings/settings.h"
+#include "shared_capture/task_file/task_file.h"
 
 TaskList::TaskList() : TaskList(SettingsFile()) {}
 
@@ -46,4 +47,15 @@ void TaskList::Notify() {
 void TaskList::SetRunning(int flag) {
   running_ = flag != 0 ? 1 : 0;
   Notify();
+}
+
+int TaskList::Load(const std::string& path) {
+  for (TaskRecord& task : ReadTaskFile(path)) records_.push_back(std::move(task));
+  Notify();
+  return 1;
+}
+
+int TaskList::Save(const std::string& path) const {
+  WriteTaskFile(path, records_);  // a failed write is not reported
+  return 1;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/win_types.h"
-#include "task_manager/task_list/task_record.h"
+#include "shared_capture/task_file/task_record.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "task_manager/task_runner/task_runner.h"
 
 #include "platform/shell/shell.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "task_manager/task_list/task_list.h"
-#include "task_manager/task_runner/fetch_request.h"
 
 #include <utility>
 

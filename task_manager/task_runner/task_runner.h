@@ -12,7 +12,7 @@ inline constexpr int kDispatchCountdownTicks = 120;
 
 class TaskRunner final {
  public:
-  // `requestFile`: data folder + "ForSaving.ini"; `programFolder` ends with '/' and holds
+  // `requestFile`: the fetch request file (FetchRequestFile()); `programFolder` ends with '/' and holds
   // "Fetchling.exe".
   TaskRunner(TaskList& tasks, std::string requestFile, std::string programFolder);
 

@@ -19,16 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kTaskdockWindow[] = "QuillboxExpress_Taskdock_Window";
+constexpr const char* kTaskdockWindow = kTaskdockWindowText;
 
 bool HandOverWaiting() {
   HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Tarnwick\\Quillbox Express", 0, KEY_READ,
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ,
                    &key) != ERROR_SUCCESS) {
     return false;
   }
   DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, nullptr, nullptr, &size);
+  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
   RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }

@@ -125,7 +125,7 @@ TEST_F(RunnerEndToEnd, AnEmptyAddressEndsAtOnceAndTheNextTaskFollows) {
   EXPECT_TRUE(Articles(bookA_).empty()) << "the empty task saved nothing";
   // The second Fetchling writes Finished when it ends, just after its save.
   EXPECT_TRUE(Await(
-      [] { return IniText(DataFolder() + "ForSaving.ini", "Common", "Finished") == "1"; }, 20000));
+      [] { return IniText(DataFolder() + kFetchRequestFileName, kFetchRequestSection, kFetchFinishedKey) == "1"; }, 20000));
   ASSERT_TRUE(taskdock.Exit());
 }
 
@@ -141,7 +141,7 @@ TEST_F(RunnerEndToEnd, PausingLeavesTheRunningFetchToFinishAndTheTrayShowsIt) {
   const auto icon = [] { return IniText(TrayStatusFile(), "Tray", "Icon", ""); };
   const auto fetchlingRuns = [] { return FindWindow(nullptr, "Quillbox_Fetchling") != nullptr; };
   const auto finished = [] {
-    return IniText(DataFolder() + "ForSaving.ini", "Common", "Finished") == "1";
+    return IniText(DataFolder() + kFetchRequestFileName, kFetchRequestSection, kFetchFinishedKey) == "1";
   };
   constexpr unsigned kStartStop = 32776;
 

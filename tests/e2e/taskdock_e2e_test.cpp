@@ -20,7 +20,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kHandOffKey[] = "Software\\Tarnwick\\Quillbox Express";
+constexpr const char* kHandOffKey = kHandOverRegistryKey;
 
 std::string TaskFile(const std::vector<std::string>& urls, int count) {
   std::string text = "[Common]\nCount=" + std::to_string(count) + "\n";
@@ -41,7 +41,7 @@ bool HandOffValuePresent() {
   if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, nullptr, nullptr, &size);
+  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
   RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }
@@ -79,9 +79,9 @@ TEST_F(TaskdockProcess, HandOffAppendsAfterTheTasksThereAndIsTakenOnce) {
   Taskdock taskdock;
   ASSERT_TRUE(taskdock.Start());
   const std::string handOff =
-      WriteTaskFile("addlink.qtl", {"http://1.test/", "http://2.test/", "http://3.test/"});
+      WriteTaskFile(kHandOverFileName, {"http://1.test/", "http://2.test/", "http://3.test/"});
   ASSERT_TRUE(Taskdock::HandOver(handOff));
-  ASSERT_TRUE(Taskdock::Post(2126));  // the second message finds no value
+  ASSERT_TRUE(Taskdock::Post(kAddTasksFromFileMessage));  // the second message finds no value
   ASSERT_TRUE(taskdock.Exit());
 
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
@@ -239,7 +239,7 @@ std::string SetHandOffValue(const std::string& bytes) {
   HKEY key = nullptr;
   RegCreateKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                  KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+  RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
                 static_cast<DWORD>(bytes.size() + 1));
   RegCloseKey(key);
   return bytes;
@@ -276,7 +276,7 @@ std::vector<BadInputCase> BadInputs() {
   cases.push_back({"TenMegabyteRegistryValue",
                    [] {
                      SetHandOffValue(std::string(10 * 1024 * 1024, 'x'));
-                     Taskdock::Post(2126);
+                     Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
   cases.push_back({"TenMegabyteUrlIsCut",
@@ -316,13 +316,13 @@ std::vector<BadInputCase> BadInputs() {
                    [] {
                      const std::string path =
                          WriteTaskFile("cut.qtl", {"http://cut.test/"});
-                     Platformctl({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express",
-                                  "AddTasksFromFile", "REG_SZ", QString::fromStdString(path)});
+                     Platformctl({"reg", "set", QStringLiteral("HKCU\\") + kHandOverRegistryKey,
+                                  kHandOverRegistryValue, "REG_SZ", QString::fromStdString(path)});
                      const std::string hive = HiveFileOfCurrentUser();
                      std::string text = ReadFile(hive);
                      // Cut in the middle of the path, so the value's line is left unfinished.
                      WriteFile(hive, text.substr(0, text.find("cut.qtl")));
-                     Taskdock::Post(2126);
+                     Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
   return cases;

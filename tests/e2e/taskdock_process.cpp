@@ -18,7 +18,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kWindowText[] = "QuillboxExpress_Taskdock_Window";
+constexpr const char* kWindowText = kTaskdockWindowText;
 constexpr int kWaitMs = 20000;  // generous: a loaded machine may start Qt slowly
 
 QString ProgramPath(const char* name) {
@@ -155,9 +155,10 @@ int Taskdock::ExitCode() const {
 }
 
 bool Taskdock::HandOver(const std::string& taskFile) {
-  return Platformctl({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express",
-                      "AddTasksFromFile", "REG_SZ", QString::fromStdString(taskFile)}) == 0 &&
-         Platformctl({"window", "post", kWindowText, "2126", "0", "0"}) == 0;
+  return Platformctl({"reg", "set", QStringLiteral("HKCU\\") + kHandOverRegistryKey,
+                      kHandOverRegistryValue, "REG_SZ", QString::fromStdString(taskFile)}) == 0 &&
+         Platformctl({"window", "post", kWindowText, QString::number(kAddTasksFromFileMessage),
+                      "0", "0"}) == 0;
 }
 
 bool Taskdock::Post(unsigned message, unsigned long long wParam, long long lParam) {

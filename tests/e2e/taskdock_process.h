@@ -2,6 +2,9 @@
 // leaves on disk the way any other program would.
 #pragma once
 
+#include "shared_capture/fetch_request/fetch_request.h"
+#include "shared_capture/task_handover/task_handover.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,7 +41,7 @@ class Taskdock final {
   Taskdock();
   ~Taskdock();  // kills a process still running
 
-  // Starts Taskdock.exe; true once its window "QuillboxExpress_Taskdock_Window" is found.
+  // Starts Taskdock.exe; true once its window (kTaskdockWindowText) is found.
   bool Start();
   // Starts another Taskdock.exe that is expected to end by itself; its exit code, -1 if it did
   // not end within the wait.

@@ -18,7 +18,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kWindowText[] = "QuillboxExpress_Taskdock_Window";
+constexpr const char* kWindowText = kTaskdockWindowText;
 
 QString RunTool(const QString& program, const QStringList& args) {
   QProcess process;

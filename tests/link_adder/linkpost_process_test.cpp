@@ -1,7 +1,9 @@
 // Runs the real Linkpost.exe as a process from a program folder of its own, beside a stand-in
 // Taskdock.exe, and checks the hand-over: the file, the registry value, message 2126, the start
 // of Taskdock and the exit codes.
-#include "link_adder/hand_over_file.h"
+#include "link_adder/link_adder.h"
+#include "shared_capture/task_file/task_file.h"
+#include "shared_capture/task_handover/task_handover.h"
 #include "tests/support/program_folder.h"
 #include "platform/folders/folders.h"
 #include "platform/registry/registry.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <filesystem>
@@ -21,11 +24,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kKey[] = "Software\\Tarnwick\\Quillbox Express";
+constexpr const char* kKey = kHandOverRegistryKey;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,7 +51,7 @@ std::string HandOverValue() {
   char buffer[1024] = {};
   DWORD size = sizeof buffer;
   DWORD type = 0;
-  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, &type,
+  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, &type,
                                       reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   return result == ERROR_SUCCESS ? std::string(buffer) : "<none>";
@@ -67,10 +72,10 @@ bool WaitFor(const std::function<bool()>& done) {
 // Plays a running Taskdock inside the test process.
 class RecordingWindow final : public MessageHandler {
  public:
-  RecordingWindow() { window_ = PublishWindow(this, "QuillboxExpress_Taskdock_Window", "Test"); }
+  RecordingWindow() { window_ = PublishWindow(this, kTaskdockWindowText, "Test"); }
   ~RecordingWindow() override { UnpublishWindow(window_); }
   LRESULT HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == 2126) {
+    if (message == kAddTasksFromFileMessage) {
       ++received;
       valueWhenReceived = HandOverValue();
       parameters = {wParam, static_cast<WPARAM>(lParam)};
@@ -98,9 +103,9 @@ class Linkpost : public testing::Test {
     qbx::test_support::InstallPlatformLibrary(programFolder_);
     taskdockLog_ = root_ / "taskdock.log";
     setenv("QBX_TEST_TASKDOCK_LOG", taskdockLog_.c_str(), 1);
-    handOverFile_ = fs::path(TempPath()) / "Quillbox" / "addlink.qtl";
+    handOverFile_ = HandOverFilePath();
     fs::remove_all(handOverFile_);
-    SHDeleteValue(HKEY_CURRENT_USER, kKey, "AddTasksFromFile");
+    SHDeleteValue(HKEY_CURRENT_USER, kKey, kHandOverRegistryValue);
   }
 
   // Runs Linkpost with the arguments and returns its exit code.
@@ -112,7 +117,7 @@ class Linkpost : public testing::Test {
     return process.exitCode();
   }
 
-  std::string Expected(const std::string& address) { return HandOverFileText(address); }
+  std::string Expected(const std::string& address) { return OneTaskFileText(LinkTask(address)); }
 
   fs::path root_, programFolder_, taskdockLog_, handOverFile_;
 };
@@ -136,7 +141,7 @@ TEST_F(Linkpost, StartsTaskdockWhenItsWindowIsMissingAndHandsTheAddressOver) {
   EXPECT_EQ(log[1], "2126 0 0 REG_SZ " + std::to_string(handOverFile_.string().size() + 1) +
                         " " + handOverFile_.string());
   EXPECT_EQ(ReadBytes(handOverFile_), Expected(address)) << "quotation marks stay in the URL";
-  EXPECT_TRUE(WaitFor([] { return !FindWindow(nullptr, "QuillboxExpress_Taskdock_Window"); }))
+  EXPECT_TRUE(WaitFor([] { return !FindWindow(nullptr, kTaskdockWindowText); }))
       << "the stand-in Taskdock did not end";
 }
 
@@ -175,7 +180,7 @@ TEST_F(Linkpost, OverwritesTheValueAnEarlierSenderLeft) {
                            KEY_ALL_ACCESS, nullptr, &key, &disposition),
             ERROR_SUCCESS);
   const std::string stale = "/nowhere/stale.qtl";
-  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
+  RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
                 static_cast<DWORD>(stale.size() + 1));
   RegCloseKey(key);
 
@@ -184,6 +189,69 @@ TEST_F(Linkpost, OverwritesTheValueAnEarlierSenderLeft) {
   ASSERT_TRUE(WaitFor([&] { return taskdock.received > 0; }));
   EXPECT_EQ(taskdock.valueWhenReceived, handOverFile_.string());
 }
+
+// The private temporary folder refused: Linkpost says so, ends with -1 and leaves nothing behind,
+// neither under its working folder nor in the registry, and starts no Taskdock.
+struct RefusedFolderCase {
+  const char* name;
+  // Makes `folder` (the per-user folder under TMPDIR) unfit; false when this machine cannot.
+  std::function<bool(const fs::path& folder)> spoil;
+};
+
+class LinkpostWithoutPrivateFolder : public Linkpost,
+                                     public testing::WithParamInterface<RefusedFolderCase> {};
+
+TEST_P(LinkpostWithoutPrivateFolder, ReportsAnErrorAndWritesNothing) {
+  const fs::path base = root_ / "tmp";
+  const fs::path workingFolder = root_ / "working";
+  fs::create_directories(base);
+  fs::create_directories(workingFolder);
+  // Neither the runtime folder (another user's) nor the folder under TMPDIR may be used.
+  const fs::path runtime = root_ / "run-of-another";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  if (chown(runtime.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a folder away";
+  if (!GetParam().spoil(base / ("quillbox-" + std::to_string(geteuid())))) {
+    GTEST_SKIP() << "this machine cannot make the folder unfit";
+  }
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  env.insert("TMPDIR", QString::fromStdString(base.string()));
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+  process.start(QString::fromStdString((programFolder_ / "Linkpost.exe").string()),
+                {"http://127.0.0.1:9/nowhere"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 255) << "-1 as a Linux exit status";
+  EXPECT_NE(process.readAllStandardError().toStdString().find("private temporary folder"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_empty(workingFolder)) << "nothing may land under the working folder";
+  EXPECT_EQ(HandOverValue(), "<none>");
+  EXPECT_FALSE(fs::exists(taskdockLog_)) << "nothing to hand over: Taskdock is not started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LinkpostWithoutPrivateFolder,
+    testing::Values(
+        RefusedFolderCase{"OwnedByAnotherUser",
+                          [](const fs::path& folder) {
+                            fs::create_directory(folder);
+                            fs::permissions(folder, fs::perms::owner_all);
+                            return chown(folder.c_str(), 65534, 65534) == 0;
+                          }},
+        RefusedFolderCase{"ALink",
+                          [](const fs::path& folder) {
+                            const fs::path elsewhere = folder.parent_path() / "elsewhere";
+                            fs::create_directory(elsewhere);
+                            fs::permissions(elsewhere, fs::perms::owner_all);
+                            fs::create_directory_symlink(elsewhere, folder);
+                            return true;
+                          }}),
+    [](const testing::TestParamInfo<RefusedFolderCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 

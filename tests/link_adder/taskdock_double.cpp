@@ -3,6 +3,7 @@
 // "AddTasksFromFile" as it is at that moment, then ends. Log file: $QBX_TEST_TASKDOCK_LOG.
 #include "platform/registry/registry.h"
 #include "platform/windows/window_station.h"
+#include "shared_capture/task_handover/task_handover.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -24,14 +25,14 @@ void Log(const std::string& line) {
 
 std::string HandOverValue() {
   HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Tarnwick\\Quillbox Express", 0, KEY_READ,
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ,
                    &key) != ERROR_SUCCESS) {
     return "<no key>";
   }
   char buffer[1024] = {};
   DWORD size = sizeof buffer;
   DWORD type = 0;
-  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, &type,
+  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, &type,
                                       reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return "<no value>";
@@ -41,7 +42,7 @@ std::string HandOverValue() {
 class Handler final : public MessageHandler {
  public:
   LRESULT HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == 2126) {
+    if (message == kAddTasksFromFileMessage) {
       Log("2126 " + std::to_string(wParam) + " " + std::to_string(lParam) + " " +
           HandOverValue());
       QCoreApplication::quit();
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Log("started");
   Handler handler;
-  HWND window = PublishWindow(&handler, "QuillboxExpress_Taskdock_Window", "TaskdockDouble");
+  HWND window = PublishWindow(&handler, kTaskdockWindowText, "TaskdockDouble");
   QTimer::singleShot(60000, &app, &QCoreApplication::quit);  // never outlives its test
   const int code = app.exec();
   UnpublishWindow(window);

@@ -3,6 +3,7 @@
 #include "platform/folders/folders.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,7 +20,7 @@ void FetchlingTest::SetUp() {
   server_ = std::make_unique<LocalHttpServer>();
   const std::string data = AppDataFolder(true) + "Quillbox/";
   fs::create_directories(data);
-  requestFile_ = data + "ForSaving.ini";
+  requestFile_ = data + kFetchRequestFileName;
   fs::remove(requestFile_);
   std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
   for (char& c : name) {

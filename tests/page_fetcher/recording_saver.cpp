@@ -2,7 +2,7 @@
 // server of the same class whose object appends one line per call to $QBX_TEST_SAVER_LOG. The
 // save call also reads the document it was given (address, title, body text), so the tests see
 // which document was handed over.
-#include "outside/quillbox_app/article_saver_interface.h"
+#include "shared_capture/article_saver/article_saver.h"
 #include "platform/com/inproc_server.h"
 #include "platform/com/ref_count.h"
 #include "platform/html/html_document.h"

@@ -1,6 +1,6 @@
 #include "platform/html/live/live_bridge.h"
 
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/script_runner.h"
 
 namespace qbx::live {
 

@@ -1,6 +1,6 @@
 #include "platform/html/live/live_document.h"
 
-#include "outside/page_capture/page_capturer.h"
+#include "platform/html/capture/page_capturer.h"
 #include "platform/html/live/live_bridge.h"
 #include "platform/html/live/live_elements.h"
 #include "platform/html/live/live_events.h"

@@ -2,13 +2,13 @@
 // the saved article read back offline with the server stopped, and where saves go.
 #include "outside/quillbox_app/article_saver.h"
 
-#include "outside/page_capture/quiet_page.h"
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/quiet_page.h"
+#include "platform/html/capture/script_runner.h"
 #include "outside/quillbox_api/article_extractor.h"
 #include "platform/html/live/live_document.h"
 #include "shared_capture/settings/settings.h"
-#include "tests/outside/page_capture/fixture_site.h"
-#include "tests/outside/page_capture/web_test_support.h"
+#include "tests/platform/html/capture/fixture_site.h"
+#include "tests/platform/html/capture/web_test_support.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 
 #include <QDir>

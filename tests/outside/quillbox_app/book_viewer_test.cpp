@@ -1,9 +1,9 @@
 // Quillbox.exe's window: a book's tree, an article shown from the book, and what is not a book.
 #include "outside/quillbox_app/book_viewer.h"
 
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/script_runner.h"
 #include "outside/quillbox_api/book_file.h"
-#include "tests/outside/page_capture/qt_print.h"
+#include "tests/platform/html/capture/qt_print.h"
 
 #include <QEventLoop>
 #include <QFile>

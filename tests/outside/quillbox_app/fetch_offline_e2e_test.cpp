@@ -2,14 +2,15 @@
 // background image and an import, two frames, an alert, a confirm and a window.open, lazy and
 // script-loaded images, a web font) and hands it to the real ArticleSaver of QuillboxSaver.DLL;
 // with the server stopped, the article read back from the book shows every image and style.
-#include "outside/page_capture/quiet_page.h"
-#include "outside/page_capture/script_runner.h"
+#include "platform/html/capture/quiet_page.h"
+#include "platform/html/capture/script_runner.h"
 #include "outside/quillbox_api/article_extractor.h"
 #include "outside/quillbox_app/saver_registration.h"
 #include "platform/profile/profile.h"
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "shared_capture/settings/settings.h"
-#include "tests/outside/page_capture/fixture_site.h"
-#include "tests/outside/page_capture/web_test_support.h"
+#include "tests/platform/html/capture/fixture_site.h"
+#include "tests/platform/html/capture/web_test_support.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 
 #include <QDeadlineTimer>
@@ -27,7 +28,7 @@ const QString kProgramFolder = QString(QBX_PROGRAM_DIR) + "/";
 std::string RequestValue(const std::string& key) {
   char buffer[2048] = {};
   GetPrivateProfileString("Common", key.c_str(), "", buffer, sizeof(buffer),
-                          (DataFolder() + "ForSaving.ini").c_str());
+                          FetchRequestFile().c_str());
   return buffer;
 }
 
@@ -43,7 +44,7 @@ TEST(FetchAndReadOffline, FetchedPageIsSavedOnceAndShowsOfflineWithEverything) {
   const std::int32_t target = test::MakeBookWithFolder(book, "Fetched");
   ASSERT_NE(target, 0);
 
-  const std::string request = DataFolder() + "ForSaving.ini";
+  const std::string request = FetchRequestFile();
   const std::string url = server.Url("/index.html").toStdString();
   for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
            {"DownloadURL", url}, {"Title", "Fetched fixture"}, {"BookFileName", book},

@@ -1,7 +1,7 @@
 // QuillboxSaver.DLL as its callers meet it: registered in the program folder by the build,
 // (un)registered by the registration tool, created through its registry entry and class object,
 // and called by the positions of its function table.
-#include "outside/quillbox_app/article_saver_interface.h"
+#include "shared_capture/article_saver/article_saver.h"
 #include "outside/quillbox_app/saver_registration.h"
 #include "platform/com/com_runtime.h"
 #include "shared_capture/settings/settings.h"

@@ -68,7 +68,7 @@ TEST_F(Registry, EachTypeRoundTripsThroughTheReadableFile) {
   const std::string text = std::string("C:\\path \"quoted\"\n\ttab caf\xc3\xa9\x01") + '\0';
   const std::string dword("\x01\x00\x00\x00", 4);
   const std::string binary("\x00\xff\x10\n", 4);
-  ASSERT_EQ(Set(key, "AddTasksFromFile", REG_SZ, text), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "WaitingFile", REG_SZ, text), ERROR_SUCCESS);
   ASSERT_EQ(Set(key, "HandTool", REG_DWORD, dword), ERROR_SUCCESS);
   ASSERT_EQ(Set(key, "Blob", REG_BINARY, binary), ERROR_SUCCESS);
   ASSERT_EQ(Set(key, "", REG_SZ, std::string("default", 8)), ERROR_SUCCESS);
@@ -81,7 +81,7 @@ TEST_F(Registry, EachTypeRoundTripsThroughTheReadableFile) {
 
   const char* settings = "software\\TARNWICK\\quillbox express\\settings";
   DWORD type = 0;
-  EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, "addtasksfromfile", &type), text);
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, "waitingfile", &type), text);
   EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(Query(HKEY_CURRENT_USER, settings, "HANDTOOL", &type), dword);
   EXPECT_EQ(type, REG_DWORD);

@@ -2,7 +2,6 @@
 
 #include "shared_capture/content_queue/content_drop_target.h"
 #include "shared_capture/html_clipboard/mime_html_format.h"
-#include "task_manager/task_list/task_list.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -174,28 +173,6 @@ TEST_F(DropTest, DeletingTheTargetRevokesIt) {
   EXPECT_FALSE(window->acceptDrops());
   DragAndDrop(mime);
   EXPECT_TRUE(tasks.empty());
-}
-
-TEST_F(DropTest, AttachedToATaskListAppendsThere) {
-  std::vector<UINT> posted;
-  TaskList list(SettingsFile(), [&posted](HWND, UINT message, WPARAM, LPARAM) {
-    posted.push_back(message);
-    return TRUE;
-  });
-  list.AddObserver(HandleFromNumber(0x10001));
-  QWidget tile;
-  ContentDropTarget* attached = AttachContentDropTarget(&tile, list);
-  ASSERT_NE(attached, nullptr);
-  EXPECT_TRUE(tile.acceptDrops());
-  QMimeData mime;
-  mime.setText("http://host/a");
-  EXPECT_EQ(DragAndDropOn(tile, mime), std::make_pair(true, true));
-  ASSERT_EQ(list.Count(), 1);
-  TaskRecord task;
-  list.GetAt(0, task);
-  EXPECT_EQ(task.URL, "http://host/a");
-  EXPECT_EQ(posted, std::vector<UINT>{TaskList::kChangedMessage});
-  EXPECT_EQ(AppendToTaskList(list)(TaskRecord{}), 1);
 }
 
 }  // namespace

@@ -145,16 +145,16 @@ TEST_F(RegistryValues, ShortValueOnlyOverwritesItsBytesOfTheDefault) {
 
 TEST_F(RegistryValues, ReadRegValueSizeInAndOut) {
   const char* parent = "Software\\Tarnwick\\Quillbox Express";
-  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, parent, "AddTasksFromFile", "/run/q/addlink.qtl"));
+  ASSERT_TRUE(WriteRegText(HKEY_CURRENT_USER, parent, "WaitingFile", "/run/q/waiting.qtl"));
   BYTE buffer[64] = {};
   DWORD size = sizeof buffer;
-  ASSERT_TRUE(ReadRegValue(HKEY_CURRENT_USER, parent, "AddTasksFromFile", buffer, &size));
-  EXPECT_EQ(size, std::string("/run/q/addlink.qtl").size() + 1) << "text plus its zero";
-  EXPECT_STREQ(reinterpret_cast<char*>(buffer), "/run/q/addlink.qtl");
+  ASSERT_TRUE(ReadRegValue(HKEY_CURRENT_USER, parent, "WaitingFile", buffer, &size));
+  EXPECT_EQ(size, std::string("/run/q/waiting.qtl").size() + 1) << "text plus its zero";
+  EXPECT_STREQ(reinterpret_cast<char*>(buffer), "/run/q/waiting.qtl");
 
   BYTE small[4];
   size = sizeof small;
-  EXPECT_FALSE(ReadRegValue(HKEY_CURRENT_USER, parent, "AddTasksFromFile", small, &size));
+  EXPECT_FALSE(ReadRegValue(HKEY_CURRENT_USER, parent, "WaitingFile", small, &size));
   EXPECT_FALSE(ReadRegValue(HKEY_CURRENT_USER, "Software\\Nobody", "x", buffer, &size));
 }
 

@@ -22,14 +22,14 @@
 
 namespace {
 
-constexpr char kHandOffKey[] = "Software\\Tarnwick\\Quillbox Express";
+constexpr const char* kHandOffKey = kHandOverRegistryKey;
 
 void SetHandOffValue(const std::string& bytes, bool withTerminator = true) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  RegSetValueEx(key, "AddTasksFromFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.c_str()),
+  RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.c_str()),
                 static_cast<DWORD>(bytes.size() + (withTerminator ? 1 : 0)));
   RegCloseKey(key);
 }
@@ -39,12 +39,12 @@ bool HandOffValuePresent() {
   if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return false;
   DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, "AddTasksFromFile", nullptr, nullptr, nullptr, &size);
+  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
   RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }
 
-void RemoveHandOffValue() { SHDeleteValue(HKEY_CURRENT_USER, kHandOffKey, "AddTasksFromFile"); }
+void RemoveHandOffValue() { SHDeleteValue(HKEY_CURRENT_USER, kHandOffKey, kHandOverRegistryValue); }
 
 class DropWindowTest : public DropWindowFixture {
  protected:
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{"NoValueChangesNothing", [](DropWindowFixture&) {}, {}, false},
         HandOffCase{"ThreeTasksGoAfterTheOnesThere",
                     [](DropWindowFixture& f) {
-                      const std::string path = f.Path("addlink.qtl");
+                      const std::string path = f.Path(kHandOverFileName);
                       DropWindowFixture::WriteFile(
                           path, DropWindowFixture::TaskFile(
                                     {"http://1.test/", "http://2.test/", "http://3.test/"}));

@@ -1,8 +1,8 @@
 // The runner against a real TaskList and a real request file, with a recording stand-in placed
 // as "Fetchling.exe" in a program folder of the test's own.
+#include "shared_capture/fetch_request/fetch_request.h"
 #include "task_manager/task_list/task_list.h"
 #include "tests/support/program_folder.h"
-#include "task_manager/task_runner/fetch_request.h"
 #include "task_manager/task_runner/task_runner.h"
 
 #include "platform/profile/profile.h"
@@ -60,7 +60,7 @@ class TaskRunnerTest : public testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "program");
     fs::create_directories(root_ / "data");
-    requestFile_ = (root_ / "data" / "ForSaving.ini").string();
+    requestFile_ = (root_ / "data" / kFetchRequestFileName).string();
     startLog_ = root_ / "starts.log";
     setenv("QBX_TEST_FETCHLING_LOG", startLog_.c_str(), 1);
     setenv("QBX_TEST_FETCH_REQUEST", requestFile_.c_str(), 1);

@@ -45,23 +45,23 @@ std::string Env(const char* name) { return std::getenv(name) ? std::getenv(name)
 const std::string kKey = "HKEY_CURRENT_USER\\Software\\Tarnwick\\Quillbox Express";
 
 TEST(PlatformctlReg, SetGetDeleteEachType) {
-  ASSERT_EQ(RunTool({"reg", "set", kKey, "AddTasksFromFile", "REG_SZ", "/run/q/addlink.qtl"}).exitCode, 0);
+  ASSERT_EQ(RunTool({"reg", "set", kKey, "WaitingFile", "REG_SZ", "/run/q/waiting.qtl"}).exitCode, 0);
   ASSERT_EQ(RunTool({"reg", "set", "HKCU\\Software\\Tarnwick\\Quillbox Express\\Settings", "HandTool", "REG_DWORD", "4294967295"}).exitCode, 0);
   ASSERT_EQ(RunTool({"reg", "set", "hklm\\Software\\Blob", "Data", "REG_BINARY", "00,ff,1A"}).exitCode, 0);
   ASSERT_EQ(RunTool({"reg", "set", "HKCR\\CLSID\\{X}", "Hex", "REG_DWORD", "0x2a"}).exitCode, 0);
 
-  Result text = RunTool({"reg", "get", "HKCU\\software\\tarnwick\\quillbox express", "addtasksfromfile"});
+  Result text = RunTool({"reg", "get", "HKCU\\software\\tarnwick\\quillbox express", "waitingfile"});
   EXPECT_EQ(text.exitCode, 0);
-  EXPECT_EQ(text.out, "/run/q/addlink.qtl\n");
+  EXPECT_EQ(text.out, "/run/q/waiting.qtl\n");
   EXPECT_EQ(RunTool({"reg", "get", kKey + "\\Settings", "HandTool"}).out, "4294967295\n");
   EXPECT_EQ(RunTool({"reg", "get", "HKEY_LOCAL_MACHINE\\Software\\Blob", "Data"}).out, "00ff1a\n");
   EXPECT_EQ(RunTool({"reg", "get", "HKEY_CLASSES_ROOT\\CLSID\\{X}", "Hex"}).out, "42\n");
 
-  EXPECT_EQ(RunTool({"reg", "delete", kKey, "AddTasksFromFile"}).exitCode, 0);
-  Result gone = RunTool({"reg", "get", kKey, "AddTasksFromFile"});
+  EXPECT_EQ(RunTool({"reg", "delete", kKey, "WaitingFile"}).exitCode, 0);
+  Result gone = RunTool({"reg", "get", kKey, "WaitingFile"});
   EXPECT_EQ(gone.exitCode, 1);
   EXPECT_EQ(gone.out, "");
-  EXPECT_EQ(RunTool({"reg", "delete", kKey, "AddTasksFromFile"}).exitCode, 1);
+  EXPECT_EQ(RunTool({"reg", "delete", kKey, "WaitingFile"}).exitCode, 1);
   EXPECT_EQ(RunTool({"reg", "get", "HKCU\\No\\Such\\Key", "x"}).exitCode, 1);
 }
 

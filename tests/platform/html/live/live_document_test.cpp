@@ -5,10 +5,10 @@
 #include "platform/html/interface_access.h"
 #include "platform/html/live/live_events.h"
 
-#include "outside/page_capture/quiet_page.h"
-#include "outside/page_capture/script_runner.h"
-#include "tests/outside/page_capture/fixture_site.h"
-#include "tests/outside/page_capture/web_test_support.h"
+#include "platform/html/capture/quiet_page.h"
+#include "platform/html/capture/script_runner.h"
+#include "tests/platform/html/capture/fixture_site.h"
+#include "tests/platform/html/capture/web_test_support.h"
 
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>

@@ -1,0 +1,36 @@
+// The task file (".qtl"): an ini file with [Common] Count and one section per task, named by its
+// index in decimal, holding BookFileName, SourceURL, Title, URL, ParentID and ProfileName. The one
+// definition of the format for every program that writes or reads task lists.
+#pragma once
+
+#include "shared_capture/task_file/task_record.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr char kTaskFileCommonSection[] = "Common";
+inline constexpr char kTaskFileCountKey[] = "Count";
+inline constexpr char kTaskFileBookFileNameKey[] = "BookFileName";
+inline constexpr char kTaskFileSourceUrlKey[] = "SourceURL";
+inline constexpr char kTaskFileTitleKey[] = "Title";
+inline constexpr char kTaskFileUrlKey[] = "URL";
+inline constexpr char kTaskFileParentIdKey[] = "ParentID";
+inline constexpr char kTaskFileProfileNameKey[] = "ProfileName";
+
+// A task file comes from other programs; a Count of two thousand million would otherwise
+// append that many empty tasks until memory runs out.
+inline constexpr int kMostTasksInTaskFile = 100000;
+
+// The file's tasks in section order: Count (missing or not a number: none) of them, at most
+// kMostTasksInTaskFile; a missing section or key reads as empty, ParentID as 0. A missing or
+// unreadable file has no tasks.
+std::vector<TaskRecord> ReadTaskFile(const std::string& path);
+
+// Writes Count and every task's six keys in the format's order, as one atomic replacement of the
+// file; sections of an earlier, longer list stay (Count decides). False when it cannot be written.
+bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks);
+
+// The bytes of a task file holding just `task`, as a sender writes it in text mode: the lines
+// "[Common]", "Count=1", "[0]", BookFileName, ParentID, URL, SourceURL (only when not empty),
+// ProfileName and Title, each ended by "\r\n".
+std::string OneTaskFileText(const TaskRecord& task);

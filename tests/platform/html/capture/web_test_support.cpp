@@ -1,0 +1,31 @@
+#include "tests/platform/html/capture/web_test_support.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+
+namespace qbx::capture::test {
+
+bool LoadAndWait(QWebEnginePage& page, const QUrl& url) {
+  QEventLoop loop;
+  bool ok = false;
+  bool done = false;
+  QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool success) {
+    ok = success;
+    done = true;
+    loop.quit();
+  });
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  page.load(url);
+  if (!done) loop.exec();
+  return done && ok;
+}
+
+void OfflineGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  const QString scheme = info.requestUrl().scheme();
+  if (scheme == "file" || scheme == "data") return;
+  blocked.append(info.requestUrl().toString());
+  info.block(true);
+}
+
+}  // namespace qbx::capture::test

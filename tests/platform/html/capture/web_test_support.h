@@ -1,0 +1,27 @@
+// Helpers for tests that load pages in the browser engine.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <QStringList>
+
+#include "tests/platform/html/capture/qt_print.h"
+
+class QWebEnginePage;
+
+namespace qbx::capture::test {
+
+// Loads `url` and waits for the load to end; false when it failed or took longer than 30 s.
+bool LoadAndWait(QWebEnginePage& page, const QUrl& url);
+
+// Refuses every request that is not for a file:// or data: address, and records it.
+class OfflineGuard final : public QWebEngineUrlRequestInterceptor {
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+  QStringList blocked;
+};
+
+}  // namespace qbx::capture::test
+

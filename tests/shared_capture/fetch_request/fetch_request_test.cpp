@@ -1,0 +1,101 @@
+// The fetch request as Fetchling reads and clears it, and the folder id rule.
+#include "shared_capture/fetch_request/fetch_request.h"
+
+#include "platform/profile/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FetchlingSide : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    file_ = (fs::path(testing::TempDir()) / ("request_" + name + ".ini")).string();
+    fs::remove(file_);
+  }
+  void Write(const char* key, const std::string& value) {
+    WritePrivateProfileString("Common", key, value.c_str(), file_.c_str());
+  }
+  std::string Read(const char* key) {
+    char value[4096] = {};
+    GetPrivateProfileString("Common", key, "<missing>", value, sizeof value, file_.c_str());
+    return value;
+  }
+  std::string file_;
+};
+
+TEST_F(FetchlingSide, ReadsTheRequestAndClearsEveryKeyButFinished) {
+  Write("DownloadURL", "http://127.0.0.1:9/page");
+  Write("Title", "A title");
+  Write("BookFileName", "/books/b.qbk");
+  Write("SourceURL", "http://origin.test/");
+  Write("Finished", "0");
+  Write("ProfileName", "Default");
+  Write("FolderID", "42");
+
+  const FetchRequest request = ReadAndClearFetchRequest(file_);
+  EXPECT_EQ(request.DownloadURL, "http://127.0.0.1:9/page");
+  EXPECT_EQ(request.Title, "A title");
+  EXPECT_EQ(request.BookFileName, "/books/b.qbk");
+  EXPECT_EQ(request.SourceURL, "http://origin.test/");
+  EXPECT_EQ(request.ProfileName, "Default");
+  EXPECT_EQ(request.FolderID, 42);
+
+  for (const char* key : {"DownloadURL", "Title", "BookFileName", "SourceURL", "ProfileName"}) {
+    EXPECT_EQ(Read(key), "") << key;
+  }
+  EXPECT_EQ(Read("FolderID"), "0");
+  EXPECT_EQ(Read("Finished"), "0") << "Finished is written only at the end";
+
+  const FetchRequest second = ReadAndClearFetchRequest(file_);
+  EXPECT_EQ(second.DownloadURL, "") << "a second reader finds the request taken";
+  EXPECT_EQ(second.FolderID, 0);
+}
+
+TEST_F(FetchlingSide, AMissingFileIsAnEmptyRequestAndFinishedCanStillBeWritten) {
+  const FetchRequest request = ReadAndClearFetchRequest(file_);
+  EXPECT_EQ(request.DownloadURL, "");
+  EXPECT_EQ(request.FolderID, 0);
+  WriteFetchFinished(file_);
+  EXPECT_EQ(Read("Finished"), "1");
+}
+
+TEST_F(FetchlingSide, ValuesAreCutTo1022Characters) {
+  Write("DownloadURL", "http://127.0.0.1/" + std::string(2000, 'a'));
+  const FetchRequest request = ReadAndClearFetchRequest(file_);
+  EXPECT_EQ(request.DownloadURL.size(), 1022u);
+}
+
+struct FolderIdCase {
+  const char* name;
+  const char* text;
+  int value;
+};
+
+class FolderId : public testing::TestWithParam<FolderIdCase> {};
+
+TEST_P(FolderId, ConvertsLikeADecimalNumber) {
+  EXPECT_EQ(FolderIdFromText(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FolderId,
+    testing::Values(FolderIdCase{"plain", "1234", 1234}, FolderIdCase{"empty", "", 0},
+                    FolderIdCase{"negative", "-17", -17}, FolderIdCase{"plus", "+5", 5},
+                    FolderIdCase{"leading_blanks", "  \t8", 8},
+                    FolderIdCase{"stops_at_letter", "12abc", 12},
+                    FolderIdCase{"no_digit", "abc", 0}, FolderIdCase{"sign_only", "-", 0},
+                    FolderIdCase{"recycle_bin", "1000000000", 1000000000},
+                    FolderIdCase{"too_big_saturates", "99999999999", 2147483647},
+                    FolderIdCase{"too_small_saturates", "-99999999999", -2147483647 - 1}),
+    [](const testing::TestParamInfo<FolderIdCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
