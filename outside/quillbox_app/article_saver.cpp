@@ -2,6 +2,7 @@
 
 #include "outside/quillbox_app/article_compose.h"
 #include "outside/quillbox_app/save_target.h"
+#include "platform/com/query_interface.h"
 #include "platform/html/html_document.h"
 
 namespace qbx::saver {
@@ -17,14 +18,8 @@ qbx::com::ServerCounts& SaverServerCounts() {
 }
 
 HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IArticleSaver) {
-    *object = static_cast<IArticleSaver*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  return QueryInterfaceOf(static_cast<IArticleSaver*>(this), riid, object,
+                          {IID_IUnknown, IID_IDispatch, IID_IArticleSaver});
 }
 
 HRESULT ArticleSaver::GetTypeInfoCount(UINT* count) {

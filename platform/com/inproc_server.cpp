@@ -1,5 +1,6 @@
 #include "platform/com/inproc_server.h"
 
+#include "platform/com/query_interface.h"
 #include "platform/com/ref_count.h"
 
 #include <new>
@@ -15,14 +16,7 @@ class ClassFactory final : public IClassFactory {
       : counts_(counts), counted_(counts), served_(served) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryInterfaceOf(static_cast<IClassFactory*>(this), riid, object, {IID_IUnknown, IID_IClassFactory});
   }
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     return served_.create(outer, riid, object);

@@ -4,6 +4,7 @@
 // which document was handed over.
 #include "shared_capture/article_saver/article_saver.h"
 #include "platform/com/inproc_server.h"
+#include "platform/com/query_interface.h"
 #include "platform/com/ref_count.h"
 #include "platform/html/html_document.h"
 
@@ -73,14 +74,7 @@ class RecordingSaver final : public IArticleSaver {
  public:
   RecordingSaver() { Log("Create"); }
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IArticleSaver) {
-      *object = static_cast<IArticleSaver*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryInterfaceOf(static_cast<IArticleSaver*>(this), riid, object, {IID_IUnknown, IID_IDispatch, IID_IArticleSaver});
   }
   HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }

@@ -1,6 +1,7 @@
 // ComPtr's ownership of one reference, and the in-process server helper's counts and factory.
 #include "platform/com/com_ptr.h"
 #include "platform/com/inproc_server.h"
+#include "platform/com/query_interface.h"
 #include "platform/com/ref_count.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,7 @@ class Counted final : public ICounted {
 
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ICounted) {
-      *object = static_cast<ICounted*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryInterfaceOf(static_cast<ICounted*>(this), riid, object, {IID_IUnknown, IID_ICounted});
   }
   ULONG References() override { return references_; }
 

@@ -1,5 +1,6 @@
 // The station probe's library, built twice (STATION_PROBE_CLSID names the class of each build).
 #include "platform/com/inproc_server.h"
+#include "platform/com/query_interface.h"
 #include "platform/com/ref_count.h"
 #include "platform/ui/message_box.h"
 #include "platform/windows/window_station.h"
@@ -28,14 +29,7 @@ class Probe final : public IStationProbe {
 
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IStationProbe) {
-      *object = static_cast<IStationProbe*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryInterfaceOf(static_cast<IStationProbe*>(this), riid, object, {IID_IUnknown, IID_IStationProbe});
   }
   HWND FindWindowByText(const char* text) override { return FindWindow(nullptr, text); }
   int ShowMessageBox(HWND owner, const char* text) override {

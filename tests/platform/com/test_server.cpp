@@ -1,6 +1,7 @@
 // A tiny in-process COM server for the object-creation tests: one class, served through the
 // platform's in-process server helper, and the entry points DllGetClassObject and DllCanUnloadNow.
 #include "platform/com/inproc_server.h"
+#include "platform/com/query_interface.h"
 #include "platform/com/ref_count.h"
 #include "tests/platform/com/test_server_interface.h"
 
@@ -18,14 +19,7 @@ class Adder final : public ITestAdder {
 
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ITestAdder) {
-      *object = static_cast<ITestAdder*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryInterfaceOf(static_cast<ITestAdder*>(this), riid, object, {IID_IUnknown, IID_IDispatch, IID_ITestAdder});
   }
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
