@@ -58,15 +58,17 @@ void ParallelRunner::Run(const std::function<void(std::size_t, std::size_t)>& wo
   }
 
   const std::size_t started = threads.size();
-  std::unique_lock lock(mutex);
-  while (finished_workers < started) {
-    worker_done.wait_for(lock, kTick, [&] { return finished_workers == started; });
-    lock.unlock();
-    on_tick();
-    lock.lock();
+  {
+    std::unique_lock lock(mutex);
+    while (!worker_done.wait_for(lock, kTick, [&] { return finished_workers == started; })) {
+      lock.unlock();
+      on_tick();
+      lock.lock();
+    }
   }
-  lock.unlock();
   for (std::thread& thread : threads) thread.join();
+  // Also when the workers were done before the first wait: the last tick sees every item done.
+  on_tick();
 }
 
 }  // namespace twinfile

@@ -1,6 +1,6 @@
 #include "help_optimizer/attribute_rules.h"
 
-#include "help_optimizer/code_pages.h"
+#include "shared_capture/code_pages/code_pages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,11 +11,19 @@ namespace {
 
 constexpr std::size_t kLongestTag = 16384;
 
+// A page without a declared charset, or in UTF-8, is taken as it is: its bytes are already in
+// the system's code page, and most pages are of this kind.
+bool NeedsConversion(unsigned pageCodePage) {
+  return pageCodePage != CP_ACP && pageCodePage != CP_UTF8;
+}
+
 // An attribute value, in the page's code page, resolved against the page's base address.
 std::optional<std::string> AbsoluteFormOf(const char* value, const PageContext& page) {
   const TagsiftFunctions& f = *page.functions;
   // A value that does not convert keeps its bytes.
-  std::string converted = FromPageCodePage(value, page.pageCodePage).value_or(value);
+  std::string converted = NeedsConversion(page.pageCodePage)
+                              ? CodePageToUtf8(value, page.pageCodePage).value_or(value)
+                              : std::string(value);
   if (converted.size() >= TAGSIFT_BUFFER_SIZE) return std::nullopt;
   if (f.BuildAbsURL == nullptr) return std::nullopt;
   char address[TAGSIFT_BUFFER_SIZE];
@@ -51,7 +59,9 @@ const std::optional<std::string>& ResolvedAttribute(const char* tag, const char*
 std::string WithValue(const char* tag, const char* attribute, const std::string& value,
                       const PageContext& page) {
   if (page.functions->SetValue == nullptr) return tag;
-  const std::string inPage = ToPageCodePage(value, page.pageCodePage).value_or(value);
+  const std::string inPage = NeedsConversion(page.pageCodePage)
+                                 ? Utf8ToCodePage(value, page.pageCodePage).value_or(value)
+                                 : value;
   std::string buffer(tag);
   buffer.resize(buffer.size() + 6 * inPage.size() + std::strlen(attribute) + 16, '\0');
   if (page.functions->SetValue(buffer.data(), attribute, inPage.c_str(), buffer.size()) == 0) {

@@ -81,7 +81,9 @@ std::optional<ArticleContent> ReadDocument(IDispatch* object) {
   ArticleContent article;
   article.url = TextOf([&](BSTR* v) { return document->get_URL(v); });
   article.title = TextOf([&](BSTR* v) { return document->get_title(v); });
-  article.charset = TextOf([&](BSTR* v) { return document->get_charset(v); });
+  // Whatever charset the page came in, its markup is stored as the text the browser decoded,
+  // in UTF-8, from the page content as from the object model.
+  article.charset = "UTF-8";
   std::set<std::string> seen{article.url};
   if (const auto content = ComPtr<IPageContent>::QueryFrom(document.Get(), IID_IPageContent)) {
     if (FAILED(content->GetDocumentMarkup(&article.markup))) article.markup.clear();

@@ -35,6 +35,18 @@ std::optional<std::string> EncodeCodePage(std::u16string_view text, UINT codePag
       kUtf16, name, false);
 }
 
+std::optional<std::string> CodePageToUtf8(std::string_view bytes, UINT codePage) {
+  const char* name = IconvNameOfCodePage(codePage);
+  if (name == nullptr) return std::nullopt;
+  return IconvConvert(bytes, name, "UTF-8", false);
+}
+
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, UINT codePage) {
+  const char* name = IconvNameOfCodePage(codePage);
+  if (name == nullptr) return std::nullopt;
+  return IconvConvert(utf8, "UTF-8", name, false);
+}
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, WCHAR* wide,
                         int wideSize) {
   if (text == nullptr || length == 0 || length < -1 || wideSize < 0) return 0;

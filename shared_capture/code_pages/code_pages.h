@@ -35,3 +35,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int lengt
 // The same conversions for whole texts; nullopt where the calls above give 0 for non-empty input.
 std::optional<std::u16string> DecodeCodePage(std::string_view text, UINT codePage);
 std::optional<std::string> EncodeCodePage(std::u16string_view text, UINT codePage);
+
+// Bytes of `codePage` as UTF-8 and back, failing (nullopt) on bytes that are not valid in the
+// source, text the target cannot hold, or a code page outside the table.
+std::optional<std::string> CodePageToUtf8(std::string_view bytes, UINT codePage);
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, UINT codePage);

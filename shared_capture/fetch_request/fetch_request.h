@@ -26,7 +26,8 @@ std::string FetchRequestFile();
 // --- Taskdock's side ---------------------------------------------------------------------------
 
 // Writes the task as a new request, key by key in the fixed order (DownloadURL first, FolderID
-// last) with Finished = "0". Failures are not reported: the runner gives such a fetch up later.
+// last) with Finished = "0"; values whole, line breaks made storable (ini_values.h). Failures are
+// not reported: the runner gives such a fetch up later.
 void WriteFetchRequest(const std::string& requestFile, const TaskRecord& task);
 
 // [Common] Finished as an int, 0 when the file or the key is missing.
@@ -43,8 +44,8 @@ struct FetchRequest {
   std::string ProfileName;
 };
 
-// Reads DownloadURL, Title, BookFileName, FolderID, SourceURL and ProfileName (each at most 1022
-// characters), then clears them in the order DownloadURL, Title, BookFileName, SourceURL,
+// Reads DownloadURL, Title, BookFileName, FolderID, SourceURL and ProfileName (each whole, however
+// long), then clears them in the order DownloadURL, Title, BookFileName, SourceURL,
 // FolderID "0", ProfileName. A missing file reads as an empty request.
 FetchRequest ReadAndClearFetchRequest(const std::string& requestFile);
 

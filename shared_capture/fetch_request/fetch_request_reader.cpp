@@ -2,18 +2,15 @@
 #include "shared_capture/fetch_request/fetch_request.h"
 
 #include "platform/profile/profile.h"
+#include "shared_capture/task_file/ini_values.h"
 
 #include <cctype>
 #include <climits>
 
 namespace {
 
-constexpr DWORD kValueBuffer = 1023;  // 1022 characters and the terminator
-
 std::string ReadValue(const std::string& file, const char* key) {
-  char value[kValueBuffer] = {};
-  GetPrivateProfileString(kFetchRequestSection, key, "", value, kValueBuffer, file.c_str());
-  return value;
+  return ReadWholeValue(file, kFetchRequestSection, key);
 }
 
 }  // namespace

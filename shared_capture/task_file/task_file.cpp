@@ -2,18 +2,9 @@
 
 #include "platform/profile/profile.h"
 #include "shared_capture/settings/settings.h"
+#include "shared_capture/task_file/ini_values.h"
 
 #include <algorithm>
-
-namespace {
-
-// A line break cannot be stored in an ini value; the value is kept up to it, so that nothing
-// after it can turn into a key of its own.
-std::string Storable(const std::string& value) {
-  return value.substr(0, value.find_first_of("\r\n"));
-}
-
-}  // namespace
 
 std::vector<TaskRecord> ReadTaskFile(const std::string& path) {
   const int count =
@@ -22,12 +13,12 @@ std::vector<TaskRecord> ReadTaskFile(const std::string& path) {
   for (int i = 0; i < count; ++i) {
     const std::string section = IntToText(i);
     TaskRecord task;
-    task.BookFileName = ReadText(path, section, kTaskFileBookFileNameKey);
-    task.SourceURL = ReadText(path, section, kTaskFileSourceUrlKey);
-    task.Title = ReadText(path, section, kTaskFileTitleKey);
-    task.URL = ReadText(path, section, kTaskFileUrlKey);
+    task.BookFileName = ReadWholeValue(path, section, kTaskFileBookFileNameKey);
+    task.SourceURL = ReadWholeValue(path, section, kTaskFileSourceUrlKey);
+    task.Title = ReadWholeValue(path, section, kTaskFileTitleKey);
+    task.URL = ReadWholeValue(path, section, kTaskFileUrlKey);
     task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
-    task.ProfileName = ReadText(path, section, kTaskFileProfileNameKey);
+    task.ProfileName = ReadWholeValue(path, section, kTaskFileProfileNameKey);
     tasks.push_back(std::move(task));
   }
   return tasks;
@@ -43,29 +34,30 @@ bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks
   for (size_t i = 0; i < tasks.size(); ++i) {
     const TaskRecord& task = tasks[i];
     const std::string section = IntToText(static_cast<int>(i));
-    writes.push_back({section, kTaskFileBookFileNameKey, Storable(task.BookFileName)});
-    writes.push_back({section, kTaskFileSourceUrlKey, Storable(task.SourceURL)});
-    writes.push_back({section, kTaskFileTitleKey, Storable(task.Title)});
-    writes.push_back({section, kTaskFileUrlKey, Storable(task.URL)});
+    writes.push_back({section, kTaskFileBookFileNameKey, StorableText(task.BookFileName)});
+    writes.push_back({section, kTaskFileSourceUrlKey, StorableAddress(task.SourceURL)});
+    writes.push_back({section, kTaskFileTitleKey, StorableText(task.Title)});
+    writes.push_back({section, kTaskFileUrlKey, StorableAddress(task.URL)});
     writes.push_back({section, kTaskFileParentIdKey, IntToText(task.ParentID)});
-    writes.push_back({section, kTaskFileProfileNameKey, Storable(task.ProfileName)});
+    writes.push_back({section, kTaskFileProfileNameKey, StorableText(task.ProfileName)});
   }
   return WritePrivateProfileStrings(writes, path.c_str()) != FALSE;
 }
 
 std::string OneTaskFileText(const TaskRecord& task) {
-  const auto key = [](const char* name, const std::string& value) {
-    return std::string(name) + "=" + value;
-  };
-  std::vector<std::string> lines = {"[" + std::string(kTaskFileCommonSection) + "]",
-                                    key(kTaskFileCountKey, "1"), "[0]",
-                                    key(kTaskFileBookFileNameKey, task.BookFileName),
-                                    key(kTaskFileParentIdKey, IntToText(task.ParentID)),
-                                    key(kTaskFileUrlKey, task.URL)};
-  if (!task.SourceURL.empty()) lines.push_back(key(kTaskFileSourceUrlKey, task.SourceURL));
-  lines.push_back(key(kTaskFileProfileNameKey, task.ProfileName));
-  lines.push_back(key(kTaskFileTitleKey, task.Title));
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
+  const auto key = [&line](const char* name, const std::string& value) {
+    line(std::string(name) + "=" + value);
+  };
+  line("[" + std::string(kTaskFileCommonSection) + "]");
+  key(kTaskFileCountKey, "1");
+  line("[0]");
+  key(kTaskFileBookFileNameKey, StorableText(task.BookFileName));
+  key(kTaskFileParentIdKey, IntToText(task.ParentID));
+  key(kTaskFileUrlKey, StorableAddress(task.URL));
+  if (!task.SourceURL.empty()) key(kTaskFileSourceUrlKey, StorableAddress(task.SourceURL));
+  key(kTaskFileProfileNameKey, StorableText(task.ProfileName));
+  key(kTaskFileTitleKey, StorableText(task.Title));
   return text;
 }

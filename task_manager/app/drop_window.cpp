@@ -80,6 +80,10 @@ void DropWindow::Initialize(const std::string& settingsFile,
   SetTileVisible(visible);
   // 12. dropped links, text and HTML become tasks of the list
   AttachContentDropTarget(this, tasks_);
+  // A hand-over whose message came while this window had no text yet (a sender that started
+  // Taskdock and did not see it in time) waits in the registry: it is taken as if its message
+  // came now. Without one, the message does nothing.
+  PostMessage(Handle(), kMessageAddTasksFromFile, 0, 0);
 }
 
 void DropWindow::SetTileVisible(bool visible) {

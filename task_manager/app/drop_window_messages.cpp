@@ -6,6 +6,7 @@
 #include "task_manager/task_runner/task_runner.h"
 
 #include <QCursor>
+#include <QTimer>
 
 void DropWindow::AddMessageHandlers() {
   // The tray icon: its mouse events, and a tray host that came back.
@@ -26,9 +27,13 @@ void DropWindow::AddMessageHandlers() {
     RefreshTray();
     return 0;
   });
-  // Tasks handed over by other programs.
+  // Tasks handed over by other programs. A sender holds the lock for a moment only; the message
+  // comes again a little later, and the UI thread never waits for the lock.
   window_.OnMessage(kMessageAddTasksFromFile, [this](WPARAM, LPARAM) {
-    AddTasksFromHandOffFile(tasks_);
+    if (AddTasksFromHandOffFile(tasks_) == TakeResult::kSenderBusy) {
+      QTimer::singleShot(kHandOverRetryMs, this,
+                         [self = Handle()] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
+    }
     return 0;
   });
   // Quick-save items and their hot keys are not part of this program yet: there is nothing to

@@ -50,9 +50,13 @@ void TaskList::SetRunning(int flag) {
 }
 
 int TaskList::Load(const std::string& path) {
-  for (TaskRecord& task : ReadTaskFile(path)) records_.push_back(std::move(task));
-  Notify();
+  AppendAll(ReadTaskFile(path));
   return 1;
+}
+
+void TaskList::AppendAll(std::vector<TaskRecord> tasks) {
+  for (TaskRecord& task : tasks) records_.push_back(std::move(task));
+  Notify();
 }
 
 int TaskList::Save(const std::string& path) const {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace e2e {
 namespace {
 
@@ -34,16 +36,6 @@ std::string WriteTaskFile(const std::string& name, const std::vector<std::string
   const std::string path = DataFolder() + name;
   WriteFile(path, TaskFile(urls, static_cast<int>(urls.size())));
   return path;
-}
-
-bool HandOffValuePresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
 }
 
 class TaskdockProcess : public testing::Test {
@@ -87,7 +79,7 @@ TEST_F(TaskdockProcess, HandOffAppendsAfterTheTasksThereAndIsTakenOnce) {
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://old.test/", "http://1.test/", "http://2.test/",
                                       "http://3.test/"}));
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
   EXPECT_TRUE(std::filesystem::exists(handOff));
 }
 
@@ -98,7 +90,7 @@ TEST_F(TaskdockProcess, HandOffOfAMissingFileAddsNothingButTakesTheValue) {
   ASSERT_TRUE(taskdock.Exit());
   EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
   EXPECT_EQ(IniText(AutomaticTaskFile(), "Common", "Count"), "0");
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
 }
 
 TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
@@ -122,6 +114,16 @@ TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
   ASSERT_TRUE(again.Exit());
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://kept.test/", "http://new.test/"}));
+}
+
+// An automatic task file that is a FIFO must not hold the start: it loads as no tasks.
+TEST_F(TaskdockProcess, AutomaticTaskFileThatIsAFifoDoesNotHoldTheStart) {
+  ASSERT_EQ(mkfifo(AutomaticTaskFile().c_str(), 0600), 0);
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("after.qtl", {"http://after.test/"})));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), (std::vector<std::string>{"http://after.test/"}));
 }
 
 TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
@@ -279,14 +281,31 @@ std::vector<BadInputCase> BadInputs() {
                      Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
-  cases.push_back({"TenMegabyteUrlIsCut",
+  cases.push_back({"TenMegabyteUrlArrivesWhole",
                    [] {
                      const std::string path = DataFolder() + "long.qtl";
                      WriteFile(path, "[Common]\nCount=1\n[0]\nURL=http://l.test/" +
                                          std::string(10 * 1024 * 1024, 'a') + "\n");
                      Taskdock::HandOver(path);
                    },
-                   {"http://l.test/" + std::string(1023 - 14, 'a')}});
+                   {"http://l.test/" + std::string(10 * 1024 * 1024, 'a')}});
+  // Special files are never opened for reading: a FIFO would hold the UI thread until someone
+  // writes to it.
+  cases.push_back({"HandedOverFileIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     Taskdock::HandOver(path);
+                   },
+                   {}});
+  cases.push_back({"FileLoadedFromTheMenuIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "menu-fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     WriteFile(FileDialogAnswerFile(), path);
+                     Taskdock::Post(WM_COMMAND, 32779);  // Load tasks
+                   },
+                   {}});
   cases.push_back({"CountFarAboveTheSections",
                    [] {
                      const std::string path = DataFolder() + "count.qtl";
@@ -369,7 +388,7 @@ TEST_P(TaskdockEndedWithoutExit, SavesNeitherTasksNorTileAndLosesNothingOnDisk) 
   ASSERT_TRUE(taskdock.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://in-memory.test/"})));
   // The hand-off is done once its value is gone.
-  ASSERT_TRUE(Eventually([] { return !HandOffValuePresent(); }));
+  ASSERT_TRUE(Eventually([] { return !HandOverWaiting(); }));
 
   taskdock.Kill(GetParam().signal);
   ASSERT_TRUE(taskdock.WaitForEnd());

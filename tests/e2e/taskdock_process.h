@@ -54,8 +54,8 @@ class Taskdock final {
   bool WaitForEnd();
   int ExitCode() const;
 
-  // Hands a task file over as another program does, with platformctl: registry value, then
-  // message 2126.
+  // Hands a task file over as another program does, with platformctl: once the previous
+  // hand-over has been taken, the registry value, then message 2126.
   static bool HandOver(const std::string& taskFile);
   // Posts a message to the window found by its text.
   static bool Post(unsigned message, unsigned long long wParam = 0, long long lParam = 0);

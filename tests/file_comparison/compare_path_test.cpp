@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 namespace twinfile_test {
 namespace {
@@ -305,6 +306,38 @@ TEST_F(ComparePathTest, UnreadableFileTakesNoPartInPairing) {
   ASSERT_EQ(Run(folder.root()), 1);
   EXPECT_TRUE(sink.Pairs().empty());
   EXPECT_EQ(sink.Progress(), (std::vector<int>{10, 30, 50, 60}));
+}
+
+// The digests are computed on worker threads; the sink, which need not be thread-safe, sees every
+// call on the thread that called ComparePath, whichever thread that is.
+TEST_F(ComparePathTest, EverySinkCallComesFromTheCallingThread) {
+  ASSERT_GT(std::thread::hardware_concurrency(), 1u) << "needs several cores to start workers";
+  // Groups of three equal files, enough of them for the work to be spread over workers; files
+  // of a group share size and head and differ from other groups only past the first 4 KiB, so
+  // every file is read whole.
+  constexpr int kGroups = 24;
+  const std::string head(5000, 'h');
+  for (int group = 0; group < kGroups; ++group) {
+    const std::string content = head + std::to_string(group) + std::string(300000, 'x');
+    for (int copy = 0; copy < 3; ++copy)
+      folder.Write("sub" + std::to_string(copy) + "/" + std::to_string(group) + ".bin", content);
+  }
+
+  int result = -1;
+  std::thread::id caller;
+  std::thread run([&] {
+    caller = std::this_thread::get_id();
+    result = Run(folder.root());
+  });
+  run.join();
+
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(sink.Pairs().size(), std::size_t(2 * kGroups));
+  ASSERT_FALSE(sink.calls.empty());
+  EXPECT_NE(caller, std::this_thread::get_id());
+  std::size_t fromElsewhere = 0;
+  for (const SinkCall& call : sink.calls) fromElsewhere += call.thread != caller ? 1 : 0;
+  EXPECT_EQ(fromElsewhere, 0u) << "of " << sink.calls.size() << " sink calls";
 }
 
 }  // namespace

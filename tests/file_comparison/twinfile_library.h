@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace twinfile_test {
@@ -80,6 +81,7 @@ struct SinkCall {
   std::string first;   // IncludePath's path, SameFile's first path
   std::string second;  // SameFile's second path
   int percentage = 0;
+  std::thread::id thread = std::this_thread::get_id();  // the thread that made the call
 };
 
 // A sink that logs every call; its answers can be changed per test.

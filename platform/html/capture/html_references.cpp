@@ -140,6 +140,34 @@ QList<std::pair<QByteArray, QByteArray>> SrcsetCandidates(const QByteArray& srcs
   return candidates;
 }
 
+bool IsContentTypeMeta(const Tag& tag) {
+  for (const Attribute& attribute : tag.attributes)
+    if (attribute.name == "http-equiv" && attribute.value.trimmed().toLower() == "content-type")
+      return true;
+  return false;
+}
+
+// Where the charset parameter of a Content-Type value such as "text/html; charset=windows-1251"
+// stands: from the "charset" to the end of its value (quotes included).
+std::optional<std::pair<qsizetype, qsizetype>> CharsetParameter(const QByteArray& contentType) {
+  const qsizetype at = contentType.toLower().indexOf("charset");
+  if (at < 0) return std::nullopt;
+  qsizetype i = at + 7;
+  while (i < contentType.size() && IsSpace(contentType[i])) ++i;
+  if (i >= contentType.size() || contentType[i] != '=') return std::nullopt;
+  ++i;
+  while (i < contentType.size() && IsSpace(contentType[i])) ++i;
+  qsizetype end = i;
+  while (end < contentType.size() && contentType[end] != ';' && !IsSpace(contentType[end])) ++end;
+  return std::pair{at, end};
+}
+
+std::optional<QByteArray> WithUtf8Charset(const QByteArray& contentType) {
+  const auto parameter = CharsetParameter(contentType);
+  if (!parameter) return std::nullopt;
+  return contentType.left(parameter->first) + "charset=utf-8" + contentType.mid(parameter->second);
+}
+
 // The new tag text, or none when nothing changed.
 std::optional<QByteArray> RewriteTag(const QByteArray& text, const Tag& tag,
                                      const ReferenceMapper& map, const HtmlRewriteOptions& options) {
@@ -148,10 +176,18 @@ std::optional<QByteArray> RewriteTag(const QByteArray& text, const Tag& tag,
     QByteArray replacement;  // empty = remove the attribute
   };
   QList<Edit> edits;
+  const bool declaresCharset = options.declareUtf8 && tag.name == "meta";
   for (const Attribute& attribute : tag.attributes) {
     if (!attribute.hasValue) continue;
     const QByteArray value = DecodeAttributeValue(attribute.value);
-    if (attribute.name == "style") {
+    if (declaresCharset && attribute.name == "charset") {
+      if (value.trimmed().toLower() != "utf-8")
+        edits.append({attribute.start, attribute.end, "charset=\"utf-8\""});
+    } else if (declaresCharset && attribute.name == "content" && IsContentTypeMeta(tag)) {
+      const std::optional<QByteArray> utf8 = WithUtf8Charset(value);
+      if (utf8 && *utf8 != value)
+        edits.append({attribute.start, attribute.end, "content=\"" + EscapeAttribute(*utf8) + "\""});
+    } else if (attribute.name == "style") {
       bool changed = false;
       const QByteArray css = RewriteCssReferences(value, [&](const QByteArray& reference) {
         auto replacement = map(reference);
@@ -199,6 +235,45 @@ std::optional<QByteArray> RewriteTag(const QByteArray& text, const Tag& tag,
 }
 
 }  // namespace
+
+QByteArray MetaCharset(const QByteArray& markup) {
+  for (qsizetype open = markup.indexOf('<'); open >= 0; open = markup.indexOf('<', open + 1)) {
+    if (markup.mid(open, 4) == "<!--") {
+      open = markup.indexOf("-->", open + 4);
+      if (open < 0) break;
+      continue;
+    }
+    if (open + 1 >= markup.size() || !IsAlpha(markup[open + 1])) continue;
+    const qsizetype close = TagEnd(markup, open);
+    if (close < 0) break;
+    const Tag tag = ParseStartTag(markup.mid(open, close + 1 - open));
+    if (tag.name == "body") break;
+    for (const Attribute& attribute : tag.attributes) {
+      if (tag.name != "meta") break;
+      if (attribute.name == "charset") return DecodeAttributeValue(attribute.value).trimmed();
+      if (attribute.name != "content" || !IsContentTypeMeta(tag)) continue;
+      const QByteArray value = DecodeAttributeValue(attribute.value);
+      const auto parameter = CharsetParameter(value);
+      if (!parameter) continue;
+      QByteArray charset = value.mid(parameter->first, parameter->second - parameter->first);
+      charset = charset.mid(charset.indexOf('=') + 1).trimmed();
+      if (charset.size() >= 2 && (charset.front() == '"' || charset.front() == '\'') &&
+          charset.back() == charset.front())
+        charset = charset.mid(1, charset.size() - 2);
+      return charset;
+    }
+    open = close;
+    if (IsRawTextElement(tag.name)) {
+      // Raw text runs to the matching end tag, whatever it contains.
+      const QByteArray endTag = "</" + tag.name;
+      while ((open = markup.indexOf("</", open)) >= 0 &&
+             qstrnicmp(markup.constData() + open, endTag.constData(), endTag.size()) != 0)
+        ++open;
+      if (open < 0) break;
+    }
+  }
+  return {};
+}
 
 QByteArray RewriteHtmlReferences(const QByteArray& markup, const ReferenceMapper& map,
                                  const HtmlRewriteOptions& options) {

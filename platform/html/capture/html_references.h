@@ -14,6 +14,8 @@ struct HtmlRewriteOptions {
   bool dropBaseElements = true;
   // Remove every srcset, so that elements show their src (for readers that rewrite src only).
   bool dropSrcset = false;
+  // Make every charset declaration of a meta element say UTF-8 (for markup converted to it).
+  bool declareUtf8 = false;
 };
 
 // `map` is asked with attribute values after their character references are decoded; a
@@ -21,5 +23,9 @@ struct HtmlRewriteOptions {
 // (and data: candidates); a srcset left with none is removed, so the element's src is used.
 QByteArray RewriteHtmlReferences(const QByteArray& markup, const ReferenceMapper& map,
                                  const HtmlRewriteOptions& options = {});
+
+// The charset the first meta element of the head declares (charset="...", or the charset of an
+// http-equiv Content-Type), as written; empty when none does.
+QByteArray MetaCharset(const QByteArray& markup);
 
 }  // namespace qbx::capture

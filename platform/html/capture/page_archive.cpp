@@ -2,6 +2,7 @@
 
 #include "platform/html/capture/css_references.h"
 #include "platform/html/capture/html_references.h"
+#include "platform/html/capture/page_charset.h"
 #include "platform/html/capture/resource_names.h"
 
 #include <QDir>
@@ -28,6 +29,18 @@ bool IsHtml(const QByteArray& mimeType) {
 }
 
 bool IsCss(const QByteArray& mimeType) { return mimeType == "text/css"; }
+
+// A document or style sheet of the archive as UTF-8 that says so (the engine writes each in the
+// charset of its document); other parts as they are.
+QByteArray TextAsUtf8(const MimePart& part) {
+  const bool html = IsHtml(part.contentType);
+  if (!html && !IsCss(part.contentType)) return part.body;
+  QByteArray charset = part.charset;
+  if (charset.isEmpty()) charset = html ? CharsetOfMarkup(part.body) : CharsetOfStyleSheet(part.body);
+  if (IsUtf8Charset(charset)) return part.body;
+  const QByteArray text = DecodeToUtf8(part.body, charset);
+  return html ? DeclareUtf8InMarkup(text) : DeclareUtf8InStyleSheet(text);
+}
 
 // Resolves a reference written in the document at `base`; answers the lookup key and fragment.
 std::pair<QString, QString> Resolve(const QString& base, const QByteArray& reference) {
@@ -61,7 +74,7 @@ std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive) {
   const MimePart& root = archive.parts.first();
   page.url = root.contentLocation.isEmpty() ? archive.snapshotLocation : root.contentLocation;
   page.title = archive.subject;
-  page.markup = root.body;
+  page.markup = TextAsUtf8(root);
   QSet<QString> seen{AddressKey(page.url)};
   for (qsizetype i = 1; i < archive.parts.size(); ++i) {
     const MimePart& part = archive.parts[i];
@@ -71,7 +84,7 @@ std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive) {
                                 : part.contentLocation;
     if (address.isEmpty() || seen.contains(AddressKey(address))) continue;
     seen.insert(AddressKey(address));
-    ArchivedResource resource{address, part.contentLocation, part.contentType, part.body};
+    ArchivedResource resource{address, part.contentLocation, part.contentType, TextAsUtf8(part)};
     page.resources.append(resource);
   }
   // Style elements come as sheets of their own under a cid: location; their references are

@@ -26,6 +26,7 @@ struct PageArchive {
   QString url;
   QString title;
   QByteArray markup;  // UTF-8; references as the engine serialized them (absolute or cid:)
+  // Documents and style sheets among the resources are UTF-8 as well, and declare it.
   QList<ArchivedResource> resources;
 };
 

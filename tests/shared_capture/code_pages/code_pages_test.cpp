@@ -31,6 +31,11 @@ TEST_P(CodePageRoundTrip, EncodesAndDecodesTheSameBytes) {
   const int units =
       MultiByteToWideChar(c.codePage, 0, c.bytes.data(), int(c.bytes.size()), wide, 64);
   EXPECT_EQ(std::u16string(wide, units > 0 ? units : 0), c.text);
+
+  const std::optional<std::string> utf8 = EncodeCodePage(c.text, CP_UTF8);
+  ASSERT_TRUE(utf8.has_value());
+  EXPECT_EQ(CodePageToUtf8(c.bytes, c.codePage), utf8);
+  EXPECT_EQ(Utf8ToCodePage(*utf8, c.codePage), c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,6 +103,16 @@ TEST(CodePages, InvalidBytesReplacedUnlessAskedToFail) {
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF", 2, wide, 8), 0);
   // A double-byte lead byte cut off at the end.
   EXPECT_EQ(MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, "a\xA4", 2, wide, 8), 0);
+}
+
+TEST(CodePages, ByteConversionsFailInsteadOfReplacing) {
+  EXPECT_EQ(CodePageToUtf8("a\xA4", 950), std::nullopt);         // cut-off double-byte character
+  EXPECT_EQ(CodePageToUtf8("a\xFF", CP_UTF8), std::nullopt);     // not UTF-8
+  EXPECT_EQ(Utf8ToCodePage("\xE4\xB8\xAD", 1252), std::nullopt);  // no such letter in 1252
+  EXPECT_EQ(Utf8ToCodePage("a\xFF", 1251), std::nullopt);        // input is not UTF-8
+  EXPECT_EQ(CodePageToUtf8("a", 12345), std::nullopt);
+  EXPECT_EQ(Utf8ToCodePage("a", 12345), std::nullopt);
+  EXPECT_EQ(CodePageToUtf8("", 1251), "");
 }
 
 TEST(CodePages, UnknownCodePageAndEmptyInputGiveZero) {

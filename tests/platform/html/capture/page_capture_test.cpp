@@ -4,6 +4,7 @@
 #include "platform/html/capture/html_references.h"
 #include "platform/html/capture/mime_archive.h"
 #include "platform/html/capture/page_archive.h"
+#include "platform/html/capture/page_charset.h"
 #include "platform/html/capture/resource_names.h"
 #include "tests/platform/html/capture/qt_print.h"
 
@@ -296,6 +297,143 @@ TEST(ArchiveFrames, AreNamedByTheirAddressOnlyWhereItIsUniqueAndWeb) {
   EXPECT_EQ(archive.resources[0].url, "http://h/one.html");
   EXPECT_EQ(archive.resources[1].url, "cid:b");
   EXPECT_EQ(archive.resources[3].url, "cid:d");
+}
+
+}  // namespace
+}  // namespace qbx::capture
+
+namespace qbx::capture {
+namespace {
+
+QByteArray Utf16Le(const QString& text) {
+  QByteArray bytes;
+  for (QChar c : text) {
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+  }
+  return bytes;
+}
+
+struct ArchiveCharsetCase {
+  const char* name;
+  QByteArray charset;   // as the engine declares it
+  QByteArray text;      // in that charset
+  const char* utf8;     // what a browser reads there
+};
+
+class ArchiveCharsets : public testing::TestWithParam<ArchiveCharsetCase> {};
+
+// The engine writes each document in its own charset, declared by a meta element first in its
+// head, and each style element's sheet with an @charset rule; the archive holds them as UTF-8.
+TEST_P(ArchiveCharsets, DocumentsSheetsAndFramesBecomeUtf8ThatSaysSo) {
+  const ArchiveCharsetCase& c = GetParam();
+  const QByteArray head = "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+                          c.charset + "\"><link rel=\"stylesheet\" href=\"cid:css-1@x\" /><title>";
+  auto document = [&](const QByteArray& frame) {
+    return "<!DOCTYPE html><html>" + head + c.text + "</title></head><body><p>" + c.text +
+           "</p>" + frame + "</body></html>";
+  };
+  const QByteArray sheet = "@charset \"" + c.charset + "\";\np::before { content: \"" + c.text + "\"; }";
+  const bool utf16 = c.charset.startsWith("UTF-16");
+  auto encoded = [&](const QByteArray& latinAndText) {
+    return utf16 ? Utf16Le(QString::fromUtf8(latinAndText)) : latinAndText;
+  };
+  MimeArchive mime;
+  mime.parts = {{"text/html", "", "http://h/p.html", "", encoded(document("<iframe src=\"cid:frame-2@x\"></iframe>"))},
+                {"text/css", "", "cid:css-1@x", "", encoded(sheet)},
+                {"text/html", "", "http://h/f.html", "frame-2@x", encoded(document(""))},
+                {"image/png", "", "http://h/i.png", "", c.text}};
+  auto archive = PageArchiveFromMime(mime);
+  ASSERT_TRUE(archive);
+  const QByteArray utf8(c.utf8);
+  const QByteArray utf8Head = "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+                              "<link rel=\"stylesheet\" href=\"cid:css-1@x\" /><title>";
+  EXPECT_EQ(archive->markup, "<!DOCTYPE html><html>" + utf8Head + utf8 + "</title></head><body><p>" + utf8 +
+                                 "</p><iframe src=\"cid:frame-2@x\"></iframe></body></html>");
+  ASSERT_EQ(archive->resources.size(), 3);
+  EXPECT_EQ(archive->resources[0].bytes, "@charset \"utf-8\";\np::before { content: \"" + utf8 + "\"; }");
+  EXPECT_EQ(archive->resources[1].bytes,
+            "<!DOCTYPE html><html>" + utf8Head + utf8 + "</title></head><body><p>" + utf8 + "</p></body></html>");
+  EXPECT_EQ(archive->resources[2].bytes, c.text) << "an image keeps its bytes";
+
+  // Put back inline, the sheet keeps its letters.
+  InlineStyleElements(*archive);
+  EXPECT_TRUE(archive->markup.contains("<style>p::before { content: \"" + utf8 + "\"; }</style>"))
+      << archive->markup.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, ArchiveCharsets,
+    testing::Values(
+        ArchiveCharsetCase{"Windows1251", "windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2 \xB8", "Привет ё"},
+        // A backslash is a backslash and NEC's circled digits are read, as in a browser.
+        ArchiveCharsetCase{"ShiftJis", "Shift_JIS", "\x93\xFA\x96\x7B\x5C\x87\x40", "日本\\①"},
+        // Hangul outside the strict table, written by the engine with the wider one.
+        ArchiveCharsetCase{"EucKrWithItsWiderTable", "EUC-KR", "\xC7\xD1\x81\x41", "한갂"},
+        ArchiveCharsetCase{"Gbk", "GBK", "\xD6\xD0\xCE\xC4", "中文"},
+        ArchiveCharsetCase{"Utf16WithoutMark", "UTF-16LE", "Ελληνικά 日本", "Ελληνικά 日本"},
+        ArchiveCharsetCase{"Utf8StaysAsItIs", "utf-8", "caf\xC3\xA9", "café"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArchiveCharsets, InvalidBytesShowAsABrowserShowsThem) {
+  MimeArchive mime;
+  mime.parts = {{"text/html", "", "http://h/p.html", "",
+                 "<meta charset=\"Shift_JIS\"><p>\x93\xFA\x93</p>"}};  // a lead byte without its trail
+  auto archive = PageArchiveFromMime(mime);
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->markup, "<meta charset=\"utf-8\"><p>日\xEF\xBF\xBD</p>");
+}
+
+struct DeclaredCase {
+  const char* name;
+  const char* markup;
+  const char* charset;
+};
+
+class MetaCharsets : public testing::TestWithParam<DeclaredCase> {};
+
+TEST_P(MetaCharsets, AreReadFromTheHeadsMetaElementsOnly) {
+  EXPECT_EQ(MetaCharset(GetParam().markup), QByteArray(GetParam().charset));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MetaCharsets,
+    testing::Values(
+        DeclaredCase{"CharsetAttribute", "<html><head><META CHARSET=' koi8-r '>", "koi8-r"},
+        DeclaredCase{"HttpEquiv", "<meta content=\"text/html; Charset=&quot;gbk&quot;\" http-equiv=Content-Type>", "gbk"},
+        DeclaredCase{"FirstOneWins", "<meta charset=big5><meta charset=euc-kr>", "big5"},
+        DeclaredCase{"OtherMetaContentIgnored", "<meta name=x content=\"charset=koi8-r\"><title>t</title>", ""},
+        DeclaredCase{"CommentIgnored", "<!-- <meta charset=koi8-r> --><p>", ""},
+        DeclaredCase{"TitleTextIgnored", "<title><meta charset=koi8-r></title><meta charset=big5>", "big5"},
+        DeclaredCase{"NotAfterTheBodyStarts", "<body><meta charset=koi8-r>", ""},
+        DeclaredCase{"None", "<p>charset=koi8-r</p>", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeclareUtf8, ChangesMetaDeclarationsAndNothingElse) {
+  EXPECT_EQ(DeclareUtf8InMarkup("<meta charset=\"koi8-r\"><meta http-equiv=\"content-type\" "
+                                "content=\"text/html; charset=koi8-r; x=1\"><meta name=\"d\" "
+                                "content=\"charset=koi8-r\"><p>charset=koi8-r</p>"),
+            "<meta charset=\"utf-8\"><meta http-equiv=\"content-type\" "
+            "content=\"text/html; charset=utf-8; x=1\"><meta name=\"d\" "
+            "content=\"charset=koi8-r\"><p>charset=koi8-r</p>");
+  EXPECT_EQ(DeclareUtf8InStyleSheet("@charset \"koi8-r\";a{}"), "@charset \"utf-8\";a{}");
+  EXPECT_EQ(DeclareUtf8InStyleSheet("a{} @charset \"koi8-r\";"), "a{} @charset \"koi8-r\";");
+}
+
+TEST(DecodeToUtf8, ValidUtf8IsToldFromOtherBytes) {
+  EXPECT_TRUE(IsValidUtf8("<p>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</p>"));
+  EXPECT_FALSE(IsValidUtf8("<title>\xCF\xF0\xE8\xE2</title>")) << "windows-1251 after ASCII";
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF")) << "overlong";
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")) << "surrogate";
+  EXPECT_FALSE(IsValidUtf8("a\xE2\x82")) << "cut off";
+}
+
+TEST(DecodeToUtf8, LeavesUtf8AndUnknownCharsetsAloneAndDropsTheMark) {
+  EXPECT_EQ(DecodeToUtf8("caf\xC3\xA9", "UTF-8"), "caf\xC3\xA9");
+  EXPECT_EQ(DecodeToUtf8("caf\xE9", "no-such-charset"), "caf\xE9");
+  EXPECT_EQ(DecodeToUtf8(QByteArray("\xFF\xFEh\0i\0", 6), "utf-16le"), "hi");
+  EXPECT_EQ(DecodeToUtf8("caf\xE9", "iso-8859-1"), "caf\xC3\xA9");
+  EXPECT_EQ(DecodeToUtf8("\x80", "us-ascii"), "\xE2\x82\xAC") << "read as windows-1252, as browsers do";
 }
 
 }  // namespace
