@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 
-CMainFrame::CMainFrame() : window_(*this, kFetchlingFrameText, "CMainFrame", SystemWindow::kMainWindow) {
+CMainFrame::CMainFrame(std::function<void()> beforeClose)
+    : beforeClose_(std::move(beforeClose)),
+      window_(*this, kFetchlingWindowText, "CMainFrame", SystemWindow::kMainWindow) {
   window_.OnMessage(WM_CLOSE, [this](WPARAM, LPARAM) {
+    if (beforeClose_) beforeClose_();
     window_.Unpublish();
     QCoreApplication::quit();
     return 0;

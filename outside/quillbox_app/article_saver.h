@@ -15,7 +15,7 @@ namespace qbx::saver {
 // The counts of the saver's library: its live objects and server locks.
 qbx::com::ServerCounts& SaverServerCounts();
 
-class ArticleSaver final : public IArticleSaver {
+class ArticleSaver final : public IArticleSaver, public IArticleSaverError {
   QBX_COM_REFCOUNT
 
  public:
@@ -53,9 +53,13 @@ class ArticleSaver final : public IArticleSaver {
   HRESULT SaveSelection(IDispatch* document) override;
   HRESULT SaveMoreItems(IDispatch* document, LONG first, LONG second) override;
 
+  HRESULT GetErrorText(BSTR* text) override;
+
  private:
   ~ArticleSaver() = default;
   HRESULT Store(book::ArticleContent article);
+  // Every save call starts with no error and ends with the cause of its failure, if any.
+  HRESULT Failed(std::string cause, HRESULT result = E_FAIL);
 
   qbx::com::ServerObjectCount counted_{SaverServerCounts()};
   std::string book_;
@@ -65,6 +69,7 @@ class ArticleSaver final : public IArticleSaver {
   std::string profile_;
   LONG flagA_ = 0;
   LONG flagB_ = 0;
+  std::string error_;
 };
 
 }  // namespace qbx::saver

@@ -28,11 +28,19 @@ void DropWindow::AddMessageHandlers() {
     return 0;
   });
   // Tasks handed over by other programs. A sender holds the lock for a moment only; the message
-  // comes again a little later, and the UI thread never waits for the lock.
+  // comes again a little later, and the UI thread never waits for the lock. Tasks taken are on
+  // disk before anything else.
   window_.OnMessage(kMessageAddTasksFromFile, [this](WPARAM, LPARAM) {
-    if (AddTasksFromHandOffFile(tasks_) == TakeResult::kSenderBusy) {
-      QTimer::singleShot(kHandOverRetryMs, this,
-                         [self = Handle()] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
+    switch (AddTasksFromHandOffFile(tasks_)) {
+      case TakeResult::kSenderBusy:
+        QTimer::singleShot(kHandOverRetryMs, this,
+                           [self = Handle()] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
+        break;
+      case TakeResult::kTaken:
+        if (services_.writeTasksNow) services_.writeTasksNow();
+        break;
+      default:
+        break;
     }
     return 0;
   });

@@ -270,6 +270,9 @@ TEST_P(EndedFromOutside, WritesFinished) {
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("before the page was saved"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
   EXPECT_FALSE(FindWindow(nullptr, "Quillbox_Fetchling"));
 }
@@ -307,6 +310,9 @@ TEST_F(FetchlingTest, ACrashOfThePagesRenderProcessEndsWithFinished) {
 
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("render process ended"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
 }
 
