@@ -4,7 +4,6 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
-#include "platform/html/live/live_document.h"
 
 #include <cstdio>
 
@@ -53,18 +52,15 @@ std::string FailureText(IArticleSaver* saver, HRESULT result) {
 
 }  // namespace
 
-FetchOutcome SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
+FetchOutcome SaveWithArticleSaver(const FetchRequest& request, IDispatch* document) {
   ComPtr<IArticleSaver> saver;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
                               saver.PutVoid())) ||
       !saver) {
     return {false, "nothing was saved: the main application's article saver is not installed"};
   }
-  FetchOutcome outcome{false, "the page's document could not be read"};
-  if (const auto document = ComPtr<IHTMLDocument2>::Adopt(CreateLiveDocument(&page))) {
-    const HRESULT result = HandOver(saver.Get(), request, document.Get());
-    outcome = FAILED(result) ? FetchOutcome{false, FailureText(saver.Get(), result)}
-                             : FetchOutcome{true, ""};
-  }
+  const HRESULT result = HandOver(saver.Get(), request, document);
+  const FetchOutcome outcome =
+      FAILED(result) ? FetchOutcome{false, FailureText(saver.Get(), result)} : FetchOutcome{true, ""};
   return outcome;
 }

@@ -86,8 +86,13 @@ std::optional<ArticleContent> ReadDocument(IDispatch* object) {
   article.charset = "UTF-8";
   std::set<std::string> seen{article.url};
   if (const auto content = ComPtr<IPageContent>::QueryFrom(document.Get(), IID_IPageContent)) {
-    if (FAILED(content->GetDocumentMarkup(&article.markup))) article.markup.clear();
-    if (FAILED(content->GetResources(&article.resources))) article.resources.clear();
+    // A document that offers its whole content but cannot give it is not stored from its object
+    // model instead: that would be a page without its resources passed off as the page.
+    const bool given = SUCCEEDED(content->GetDocumentMarkup(&article.markup)) &&
+                       SUCCEEDED(content->GetResources(&article.resources));
+    LONG status = 0;
+    if (given && SUCCEEDED(content->GetResponseStatus(&status))) article.httpStatus = status;
+    if (!given) return std::nullopt;
     for (const PageResource& resource : article.resources) seen.insert(resource.url);
   }
   if (article.markup.empty()) article.markup = MarkupFromModel(document.Get(), article.title);
