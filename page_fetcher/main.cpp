@@ -1,9 +1,10 @@
 // Fetchling: fetches the page of one task in a hidden browser page, has it saved, and writes
 // Finished=1 into the fetch request file when it ends.
 #include "page_fetcher/article_save.h"
+#include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
-#include "page_fetcher/signal_closer.h"
+#include "platform/signals/ending_signals.h"
 #include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QApplication>
@@ -33,24 +34,27 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   const std::string requestFile = FetchRequestFile();
+  FetchEnd end(requestFile);
 
   int code = 0;
   {
     // Before the browser engine starts its helper processes, which must not inherit the signals
     // held back. The notifier fires only inside the event loop, when the view is there.
     CFetchlingView* viewForSignals = nullptr;
-    SignalCloser closer([&viewForSignals] {
+    EndingSignalBridge closer([&viewForSignals] {
       if (viewForSignals) viewForSignals->RequestClose();
     });
-    CMainFrame frame;
-    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver);
+    const FetchOutcome closedEarly{false, "Fetchling was closed before the page was saved"};
+    CMainFrame frame([&end, &closedEarly] { end.Write(closedEarly); });
+    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver, end);
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
-      SetWindowText(frame.Handle(), kFetchlingFrameText);
+      frame.Window().SetText(kFetchlingWindowText);
     });
     code = app.exec();
   }
-  WriteFetchFinished(requestFile);
+  // However the loop ended: Finished all the same (a no-op when the view or the frame wrote it).
+  end.Write({false, "Fetchling ended before the page was saved"});
   return code;
 }

@@ -2,20 +2,13 @@
 
 #include <QCoreApplication>
 
-CMainFrame::CMainFrame() {
-  setWindowTitle(kFetchlingFrameText);
-  handle_ = PublishWindow(this, kFetchlingFrameText, "CMainFrame");
-}
-
-CMainFrame::~CMainFrame() {
-  if (handle_) UnpublishWindow(handle_);
-}
-
-LRESULT CMainFrame::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if (message == WM_CLOSE) {
-    if (handle_) UnpublishWindow(handle_);
-    handle_ = nullptr;
+CMainFrame::CMainFrame(std::function<void()> beforeClose)
+    : beforeClose_(std::move(beforeClose)),
+      window_(*this, kFetchlingWindowText, "CMainFrame", SystemWindow::kMainWindow) {
+  window_.OnMessage(WM_CLOSE, [this](WPARAM, LPARAM) {
+    if (beforeClose_) beforeClose_();
+    window_.Unpublish();
     QCoreApplication::quit();
-  }
-  return 0;
+    return 0;
+  });
 }

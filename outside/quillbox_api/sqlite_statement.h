@@ -30,10 +30,11 @@ class SqliteStatement final {
     }
     return *this;
   }
+  // The bytes are not copied (a page's markup is as large as the page): they must stay as they
+  // are until the statement has run.
   SqliteStatement& BindBlob(int index, std::string_view bytes) {
     if (statement_) {
-      sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
-                        SQLITE_TRANSIENT);
+      sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_STATIC);
     }
     return *this;
   }
@@ -43,6 +44,7 @@ class SqliteStatement final {
   bool Run() { return Step() == SQLITE_DONE; }
 
   std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  double Real(int column) const { return sqlite3_column_double(statement_, column); }
   std::string Text(int column) const {
     const unsigned char* text = sqlite3_column_text(statement_, column);
     return text ? std::string(reinterpret_cast<const char*>(text),

@@ -67,7 +67,7 @@ enum class LockServerAnswer { kHoldsServer, kNotImplemented };
 
 // A class factory of one of `classes` for `clsid`, asked for `riid`: CLASS_E_CLASSNOTAVAILABLE
 // when the server does not serve the class. The factory counts as an object of the server while
-// it lives.
+// it lives; its LockServer answers as `locking` says.
 HRESULT GetClassObject(ServerCounts& counts, std::span<const ServedClass> classes, REFCLSID clsid,
                        REFIID riid, void** object,
                        LockServerAnswer locking = LockServerAnswer::kHoldsServer);
