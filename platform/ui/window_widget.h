@@ -1,5 +1,6 @@
 // Which Qt widget stands for a published window, so that dialogs owned by that window are
-// parented to it (centred on it, modal for it).
+// parented to it (centred on it, modal for it), and its place on the screen is published
+// (platform/input window_places.h).
 #pragma once
 
 #include "platform/win_types.h"

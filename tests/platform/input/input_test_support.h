@@ -1,0 +1,79 @@
+// A widget application for the input tests, a wait that runs its loop, and a published widget
+// window that records its messages.
+#pragma once
+
+#include "platform/ui/window_widget.h"
+#include "platform/windows/window_station.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+inline QApplication& InputTestApplication() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
+  return *app;
+}
+
+inline bool RunUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+inline void RunFor(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+struct Message {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// A widget that is a published window; what it receives is kept in order.
+class RecordingWindow final : public QWidget, public MessageHandler {
+ public:
+  explicit RecordingWindow(const std::string& className, QWidget* parent = nullptr)
+      : QWidget(parent) {
+    handle_ = PublishWindow(this, className + " window", className);
+    SetWindowWidget(handle_, this);
+  }
+  ~RecordingWindow() override {
+    SetWindowWidget(handle_, nullptr);
+    UnpublishWindow(handle_);
+  }
+  HWND Handle() const { return handle_; }
+  LRESULT HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
+    received.push_back({message, wParam, lParam});
+    return onMessage ? onMessage(message, wParam, lParam) : 0;
+  }
+  std::size_t CountOf(UINT message) const {
+    std::size_t n = 0;
+    for (const Message& m : received) n += m.message == message ? 1 : 0;
+    return n;
+  }
+
+  std::vector<Message> received;
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> onMessage;
+
+ private:
+  HWND handle_ = nullptr;
+};
