@@ -22,6 +22,8 @@ class DesktopScreen {
   // Windows of this process that the pointer goes through (the gesture frame) are never "at" a
   // point.
   virtual void SetSeeThrough(std::uint32_t xWindow, bool seeThrough) = 0;
+  // Tells the compositor how opaque a top-level window is to be drawn, `alpha` of 255.
+  virtual void SetOpacity(std::uint32_t xWindow, std::uint8_t alpha) = 0;
 };
 
 // The desktop of this process's session, made on first use.

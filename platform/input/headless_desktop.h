@@ -13,6 +13,7 @@ class HeadlessDesktop final : public DesktopScreen {
   std::uintptr_t TopLevelAt(const std::vector<ProcessLayout>& layouts, POINT point) override;
   std::uintptr_t ActiveTopLevel(const std::vector<ProcessLayout>& layouts) override;
   void SetSeeThrough(std::uint32_t, bool) override {}
+  void SetOpacity(std::uint32_t, std::uint8_t) override {}
 };
 
 // The top-level window above `handle` (itself when it is one).

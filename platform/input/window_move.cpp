@@ -14,8 +14,8 @@ class PointerFollower final : public QObject {
  public:
   explicit PointerFollower(QWidget* window)
       : QObject(window), window_(window), startPointer_(QCursor::pos()), startWindow_(window->pos()) {
+    // The press that began the move holds the pointer for this window until the release.
     window->installEventFilter(this);
-    window->grabMouse();
   }
 
  protected:
@@ -26,7 +26,6 @@ class PointerFollower final : public QObject {
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-      window_->releaseMouse();
       deleteLater();
       return true;
     }
@@ -46,6 +45,7 @@ BOOL BeginWindowMove(HWND window) {
   if (!widget) return FALSE;
   widget = widget->window();
   if (widget->windowHandle() && widget->windowHandle()->startSystemMove()) return TRUE;
+  if (widget->findChild<PointerFollower*>(QString(), Qt::FindDirectChildrenOnly)) return TRUE;
   new PointerFollower(widget);
   return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "platform/input/window_opacity.h"
 
+#include "platform/input/desktop_screen.h"
 #include "platform/input/window_places.h"
 
 #include <QWidget>
@@ -7,7 +8,9 @@
 BOOL qbx::input::SetLayeredWindowAttributes(HWND window, COLORREF, BYTE alpha, DWORD flags) {
   QWidget* widget = qbx::input::TrackedWidget(HandleNumber(window));
   if (!widget || (flags & LWA_ALPHA) == 0) return FALSE;
-  widget->window()->setWindowOpacity(alpha / 255.0);
+  QWidget* top = widget->window();
+  top->setWindowOpacity(alpha / 255.0);
+  qbx::input::Desktop().SetOpacity(static_cast<std::uint32_t>(top->winId()), alpha);
   return TRUE;
 }
 

@@ -18,9 +18,9 @@ struct Freed {
   explicit operator bool() const { return reply != nullptr; }
 };
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name, std::uint8_t only_if_exists = 0) {
   Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+      connection, xcb_intern_atom(connection, only_if_exists, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr)};
   return reply ? reply->atom : XCB_ATOM_NONE;
 }
@@ -55,6 +55,20 @@ void XcbDesktop::SetSeeThrough(std::uint32_t xWindow, bool seeThrough) {
   } else {
     seeThrough_.erase(xWindow);
   }
+}
+
+void XcbDesktop::SetOpacity(std::uint32_t xWindow, std::uint8_t alpha) {
+  if (!connection_ || xWindow == 0) return;
+  const xcb_atom_t atom = Atom(connection_, "_NET_WM_WINDOW_OPACITY");
+  if (atom == XCB_ATOM_NONE) return;
+  if (alpha == 255) {
+    xcb_delete_property(connection_, xWindow, atom);  // fully opaque, as without the property
+  } else {
+    const std::uint32_t value = static_cast<std::uint32_t>(alpha) * 0x01010101u;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, xWindow, atom, XCB_ATOM_CARDINAL, 32, 1,
+                        &value);
+  }
+  xcb_flush(connection_);
 }
 
 std::uint32_t XcbDesktop::RootChildOf(std::uint32_t window) {
@@ -120,7 +134,7 @@ std::uintptr_t XcbDesktop::ActiveTopLevel(const std::vector<ProcessLayout>& layo
   if (!connection_) return 0;
   xcb_window_t active = XCB_WINDOW_NONE;
   // A window manager names the active window; without one the input focus is the active window.
-  if (const xcb_atom_t atom = Atom(connection_, "_NET_ACTIVE_WINDOW"); atom != XCB_ATOM_NONE) {
+  if (const xcb_atom_t atom = Atom(connection_, "_NET_ACTIVE_WINDOW", 1); atom != XCB_ATOM_NONE) {
     Freed<xcb_get_property_reply_t> property{xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, root_, atom, XCB_ATOM_WINDOW, 0, 1), nullptr)};
     if (property && xcb_get_property_value_length(property.reply) == 4) {

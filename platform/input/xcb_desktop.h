@@ -24,6 +24,7 @@ class XcbDesktop final : public DesktopScreen {
   std::uintptr_t TopLevelAt(const std::vector<ProcessLayout>& layouts, POINT point) override;
   std::uintptr_t ActiveTopLevel(const std::vector<ProcessLayout>& layouts) override;
   void SetSeeThrough(std::uint32_t xWindow, bool seeThrough) override;
+  void SetOpacity(std::uint32_t xWindow, std::uint8_t alpha) override;
 
  private:
   // The child of the root window that holds `window` (a window manager's frame, or the window).
