@@ -22,24 +22,12 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name, std::uint8_t onl
   Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, only_if_exists, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr)};
-  return reply ? reply->atom : XCB_ATOM_NONE;
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 }  // namespace
 
-XcbDesktop::XcbDesktop() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(connection)) {
-    xcb_disconnect(connection);
-    return;
-  }
-  connection_ = connection;
-  root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-}
-
-XcbDesktop::~XcbDesktop() {
-  if (connection_) xcb_disconnect(connection_);
-}
+XcbDesktop::XcbDesktop() = default;
 
 std::optional<POINT> XcbDesktop::CursorPos() {
   if (!connection_) return std::nullopt;

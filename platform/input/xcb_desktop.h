@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/input/desktop_screen.h"
+#include "platform/input/xcb_display.h"
 
 #include <set>
 
@@ -15,7 +16,6 @@ namespace qbx::input {
 class XcbDesktop final : public DesktopScreen {
  public:
   XcbDesktop();
-  ~XcbDesktop() override;
   XcbDesktop(const XcbDesktop&) = delete;
   XcbDesktop& operator=(const XcbDesktop&) = delete;
 
@@ -32,8 +32,9 @@ class XcbDesktop final : public DesktopScreen {
   std::uintptr_t PublishedTopLevelIn(const std::vector<ProcessLayout>& layouts,
                                      std::uint32_t rootChild);
 
-  xcb_connection_t* connection_ = nullptr;
-  std::uint32_t root_ = 0;
+  XcbDisplay display_;
+  xcb_connection_t* connection_ = display_.Connection();
+  std::uint32_t root_ = display_.Root();
   std::set<std::uint32_t> seeThrough_;
 };
 

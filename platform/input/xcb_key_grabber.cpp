@@ -87,22 +87,13 @@ std::uint16_t CoreModifiers(UINT modifiers) {
 }  // namespace
 
 XcbKeyGrabber::XcbKeyGrabber() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(connection)) {
-    xcb_disconnect(connection);
-    return;
-  }
-  connection_ = connection;
-  root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  if (!connection_) return;
   notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                 QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
 }
 
-XcbKeyGrabber::~XcbKeyGrabber() {
-  notifier_.reset();
-  if (connection_) xcb_disconnect(connection_);
-}
+XcbKeyGrabber::~XcbKeyGrabber() = default;
 
 std::optional<XcbKeyGrabber::XKey> XcbKeyGrabber::ToXKey(const KeyCombination& combination) {
   const std::uint32_t keysym = KeysymOfVirtualKey(combination.virtualKey);

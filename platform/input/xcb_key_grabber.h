@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/input/key_grabber.h"
+#include "platform/input/xcb_display.h"
 
 #include <cstdint>
 #include <map>
@@ -37,8 +38,9 @@ class XcbKeyGrabber final : public KeyGrabber {
   std::vector<std::uint16_t> LockVariants();
   void ReadEvents();
 
-  xcb_connection_t* connection_ = nullptr;
-  std::uint32_t root_ = 0;
+  XcbDisplay display_;
+  xcb_connection_t* connection_ = display_.Connection();
+  std::uint32_t root_ = display_.Root();
   std::unique_ptr<QSocketNotifier> notifier_;
   std::map<XKey, KeyCombination> grabbed_;
 };

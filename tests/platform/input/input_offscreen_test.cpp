@@ -34,8 +34,8 @@ TEST_F(InputOffscreen, AHotKeyPressReachesTheWindowThatRegisteredIt) {
   ASSERT_TRUE(qbx::input::PressHeadlessHotKey(MOD_ALT, 0x7B));
   ASSERT_TRUE(qbx::input::PressHeadlessHotKey(MOD_CONTROL | MOD_SHIFT, 'S'));
   ASSERT_TRUE(qbx::input::PressHeadlessHotKey(MOD_CONTROL, 'S'));  // held by nobody
-  ASSERT_TRUE(RunUntil([&] { return tile.CountOf(WM_HOTKEY) == 1 && other.CountOf(WM_HOTKEY) == 1; }));
-  RunFor(50);
+  ASSERT_TRUE(RunEventsUntil([&] { return tile.CountOf(WM_HOTKEY) == 1 && other.CountOf(WM_HOTKEY) == 1; }));
+  RunEventsFor(50);
   ASSERT_EQ(tile.received.size(), 1u);
   EXPECT_EQ(tile.received[0].wParam, 1u);
   EXPECT_EQ(tile.received[0].lParam, static_cast<LPARAM>(('S' << 16) | MOD_CONTROL | MOD_SHIFT));
@@ -45,7 +45,7 @@ TEST_F(InputOffscreen, AHotKeyPressReachesTheWindowThatRegisteredIt) {
   EXPECT_TRUE(UnregisterHotKey(tile.Handle(), 1));
   EXPECT_TRUE(UnregisterHotKey(other.Handle(), 7));
   qbx::input::PressHeadlessHotKey(MOD_ALT, 0x7B);
-  RunFor(50);
+  RunEventsFor(50);
   EXPECT_EQ(other.CountOf(WM_HOTKEY), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(InputOffscreen, TheViewerChainIsToldAtOnceAndAtEveryClipboardChange) {
   EXPECT_EQ(second.CountOf(WM_DRAWCLIPBOARD), 1u);
 
   QGuiApplication::clipboard()->setText("copied");
-  ASSERT_TRUE(RunUntil([&] { return first.CountOf(WM_DRAWCLIPBOARD) == 2; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return first.CountOf(WM_DRAWCLIPBOARD) == 2; }));
   EXPECT_EQ(second.CountOf(WM_DRAWCLIPBOARD), 2u);
 
   // The first viewer leaves; the head is told and drops it.
@@ -83,7 +83,7 @@ TEST_F(InputOffscreen, TheViewerChainIsToldAtOnceAndAtEveryClipboardChange) {
   EXPECT_EQ(second.CountOf(WM_CHANGECBCHAIN), 1u);
   EXPECT_EQ(secondNext, nullptr);
   QGuiApplication::clipboard()->setText("again");
-  ASSERT_TRUE(RunUntil([&] { return second.CountOf(WM_DRAWCLIPBOARD) == 3; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return second.CountOf(WM_DRAWCLIPBOARD) == 3; }));
   EXPECT_EQ(first.CountOf(WM_DRAWCLIPBOARD), 2u);
 
   EXPECT_TRUE(ChangeClipboardChain(second.Handle(), nullptr));
@@ -101,7 +101,7 @@ TEST_F(InputOffscreen, WindowsOfThisProcessByPointParentAndFocus) {
   frame.show();
   frame.activateWindow();
   unpublished->setFocus();
-  ASSERT_TRUE(RunUntil([&] { return GetFocus() == page->Handle(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return GetFocus() == page->Handle(); }));
 
   EXPECT_EQ(WindowFromPoint({150, 120}), frame.Handle());
   EXPECT_EQ(WindowFromPoint({150, 160}), page->Handle());
@@ -118,7 +118,7 @@ TEST_F(InputOffscreen, WindowsOfThisProcessByPointParentAndFocus) {
   EXPECT_EQ(rect.bottom, 400);
 
   frame.hide();
-  ASSERT_TRUE(RunUntil([&] { return WindowFromPoint({150, 160}) == nullptr; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({150, 160}) == nullptr; }));
 }
 
 TEST_F(InputOffscreen, CaptureFrameAndOpacity) {

@@ -1,17 +1,16 @@
-// A widget application for the input tests, a wait that runs its loop, and a published widget
-// window that records its messages.
+// A widget application for the input tests (the waits of event_loop_support.h run its loop), and
+// a published widget window that records its messages.
 #pragma once
 
 #include "platform/ui/window_widget.h"
+#include "tests/platform/windows/event_loop_support.h"
 #include "platform/windows/window_station.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 inline QApplication& InputTestApplication() {
@@ -22,24 +21,6 @@ inline QApplication& InputTestApplication() {
                                  ? qobject_cast<QApplication*>(QCoreApplication::instance())
                                  : new QApplication(argc, argv);
   return *app;
-}
-
-inline bool RunUntil(const std::function<bool()>& condition, int deadlineMs = 15000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-inline void RunFor(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
 }
 
 struct Message {

@@ -5,6 +5,7 @@
 
 #include "platform/input/clipboard_chain.h"
 #include "platform/input/hot_keys.h"
+#include "platform/input/mouse_capture.h"
 #include "platform/input/window_frame.h"
 #include "platform/input/window_functions.h"
 #include "platform/input/window_move.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QWindow>
 
@@ -51,7 +53,7 @@ class Client {
     process_.waitForFinished(5000);
   }
   std::string ReadLine() {
-    const bool ready = RunUntil([&] { return process_.canReadLine(); }, 20000);
+    const bool ready = RunEventsUntil([&] { return process_.canReadLine(); }, 20000);
     return ready ? process_.readLine().trimmed().toStdString() : std::string("(no answer)");
   }
   std::string Command(const std::string& line) {
@@ -132,7 +134,7 @@ TEST_F(InputX11, AHotKeyWorksWithNumLockAndCapsLockOn) {
     }
     Xdotool({"key", "ctrl+shift+s"});
     ++expected;
-    EXPECT_TRUE(RunUntil([&] { return tile.CountOf(WM_HOTKEY) == expected; })) << c.name;
+    EXPECT_TRUE(RunEventsUntil([&] { return tile.CountOf(WM_HOTKEY) == expected; })) << c.name;
     if (c.lockKey) Xdotool({"key", c.lockKey});  // off again
   }
   ASSERT_FALSE(tile.received.empty());
@@ -140,7 +142,7 @@ TEST_F(InputX11, AHotKeyWorksWithNumLockAndCapsLockOn) {
   EXPECT_EQ(tile.received.back().lParam, static_cast<LPARAM>(('S' << 16) | MOD_CONTROL | MOD_SHIFT));
   EXPECT_TRUE(UnregisterHotKey(tile.Handle(), 5));
   Xdotool({"key", "ctrl+shift+s"});
-  RunFor(200);
+  RunEventsFor(200);
   EXPECT_EQ(tile.CountOf(WM_HOTKEY), expected);
 }
 
@@ -151,7 +153,7 @@ TEST_F(InputX11, UnregisteringTheIdThatFailedLeavesTheOtherItemsGrab) {
   EXPECT_FALSE(UnregisterHotKey(tile.Handle(), 2));
 
   Xdotool({"key", "ctrl+q"});
-  ASSERT_TRUE(RunUntil([&] { return tile.CountOf(WM_HOTKEY) == 1; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return tile.CountOf(WM_HOTKEY) == 1; }));
   EXPECT_EQ(tile.received[0].wParam, 1u);
   EXPECT_EQ(OtherProgramGrabs(kControlMask, kKeysymQ), "refused");
 
@@ -168,7 +170,7 @@ TEST_F(InputX11, CopyingABAOnTheXClipboardTellsTheViewerEachTime) {
   };
   Client owner({"clipboard"});
   ASSERT_EQ(owner.Command("copy start"), "ok");
-  ASSERT_TRUE(RunUntil([&] { return QGuiApplication::clipboard()->text() == "start"; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return QGuiApplication::clipboard()->text() == "start"; }));
 
   EXPECT_EQ(SetClipboardViewer(viewer.Handle()), nullptr);
   ASSERT_EQ(seen.size(), 1u);  // at once, on joining
@@ -176,13 +178,13 @@ TEST_F(InputX11, CopyingABAOnTheXClipboardTellsTheViewerEachTime) {
   for (const char* text : {"A", "B", "A"}) {
     const std::size_t before = seen.size();
     ASSERT_EQ(owner.Command(std::string("copy ") + text), "ok");
-    ASSERT_TRUE(RunUntil([&] { return seen.size() == before + 1; })) << text;
+    ASSERT_TRUE(RunEventsUntil([&] { return seen.size() == before + 1; })) << text;
   }
   // The mouse selection is no clipboard: no notice for it.
   ASSERT_EQ(owner.Command("select not the clipboard"), "ok");
   ASSERT_EQ(owner.Command("copy B"), "ok");
-  ASSERT_TRUE(RunUntil([&] { return seen.size() == 5; }));
-  RunFor(200);
+  ASSERT_TRUE(RunEventsUntil([&] { return seen.size() == 5; }));
+  RunEventsFor(200);
   EXPECT_EQ(seen, (std::vector<std::string>{"start", "A", "B", "A", "B"}));
   EXPECT_TRUE(ChangeClipboardChain(viewer.Handle(), nullptr));
 }
@@ -193,7 +195,7 @@ TEST_F(InputX11, WindowsOfAnotherProgramByPointParentFocusAndForeground) {
   ASSERT_EQ(std::sscanf(other.ReadLine().c_str(), "frame=%lu page=%lu", &frame, &page), 2);
   const HWND otherFrame = HandleFromNumber(frame);
   const HWND otherPage = HandleFromNumber(page);
-  ASSERT_TRUE(RunUntil([&] { return WindowFromPoint({250, 200}) == otherPage; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({250, 200}) == otherPage; }));
   EXPECT_EQ(WindowFromPoint({250, 120}), otherFrame);
   EXPECT_EQ(WindowFromPoint({50, 50}), nullptr);
   EXPECT_EQ(GetParent(otherPage), otherFrame);
@@ -204,17 +206,17 @@ TEST_F(InputX11, WindowsOfAnotherProgramByPointParentFocusAndForeground) {
   mine.setWindowFlags(Qt::FramelessWindowHint);
   mine.setGeometry(300, 150, 200, 200);
   mine.show();
-  ASSERT_TRUE(RunUntil([&] { return WindowFromPoint({350, 200}) == mine.Handle(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({350, 200}) == mine.Handle(); }));
   EXPECT_EQ(WindowFromPoint({250, 200}), otherPage);
 
   // The other program moves its window.
   ASSERT_EQ(other.Command("move 600 600"), "ok");
-  ASSERT_TRUE(RunUntil([&] { return WindowFromPoint({750, 700}) == otherPage; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({750, 700}) == otherPage; }));
   EXPECT_EQ(WindowFromPoint({250, 200}), nullptr);
 
   // Its page area has the focus, seen through the foreground window's input.
   ASSERT_EQ(other.Command("activate"), "ok");
-  ASSERT_TRUE(RunUntil([&] { return GetForegroundWindow() == otherFrame; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return GetForegroundWindow() == otherFrame; }));
   EXPECT_EQ(GetFocus(), nullptr);
   const DWORD foregroundThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
   EXPECT_EQ(foregroundThread, other.Pid());
@@ -235,10 +237,10 @@ TEST_F(InputX11, TheFrameOverAnotherProgramsWindowIsShownAndGoneAgain) {
   unsigned long frame = 0, page = 0;
   ASSERT_EQ(std::sscanf(other.ReadLine().c_str(), "frame=%lu page=%lu", &frame, &page), 2);
   const HWND otherPage = HandleFromNumber(page);
-  ASSERT_TRUE(RunUntil([&] { return WindowFromPoint({250, 200}) == otherPage; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({250, 200}) == otherPage; }));
   // The page area: (100, 140) to (400, 300).
   ASSERT_TRUE(DrawWindowFrame(otherPage));
-  RunFor(300);
+  RunEventsFor(300);
   const QImage shown = Screenshot("input_frame_shown.png");
   ASSERT_FALSE(shown.isNull());
   EXPECT_TRUE(IsFrameBlue(shown, 100, 200));  // left edge
@@ -251,7 +253,7 @@ TEST_F(InputX11, TheFrameOverAnotherProgramsWindowIsShownAndGoneAgain) {
   EXPECT_EQ(WindowFromPoint({102, 200}), otherPage);  // the pointer goes through the frame
 
   ASSERT_TRUE(DrawWindowFrame(otherPage));
-  RunFor(300);
+  RunEventsFor(300);
   const QImage gone = Screenshot("input_frame_gone.png");
   ASSERT_FALSE(gone.isNull());
   EXPECT_FALSE(IsFrameBlue(gone, 100, 200));
@@ -263,7 +265,7 @@ TEST_F(InputX11, ATileMovesByItsStripWithoutAWindowManager) {
   tile.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   tile.setGeometry(500, 500, 24, 30);
   tile.show();
-  ASSERT_TRUE(RunUntil([&] { return WindowFromPoint({510, 502}) == tile.Handle(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({510, 502}) == tile.Handle(); }));
   struct PressMoves final : QObject {
     HWND window;
     bool eventFilter(QObject*, QEvent* event) override {
@@ -276,22 +278,69 @@ TEST_F(InputX11, ATileMovesByItsStripWithoutAWindowManager) {
 
   Xdotool({"mousemove", "510", "502"});
   Xdotool({"mousedown", "1"});
-  RunFor(200);
+  RunEventsFor(200);
   Xdotool({"mousemove", "560", "530"});
-  RunFor(100);
+  RunEventsFor(100);
   Xdotool({"mousemove", "610", "552"});
-  RunFor(100);
+  RunEventsFor(100);
   Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(RunUntil([&] { return tile.pos() == QPoint(600, 550); }))
+  ASSERT_TRUE(RunEventsUntil([&] { return tile.pos() == QPoint(600, 550); }))
       << tile.pos().x() << "," << tile.pos().y();
-  EXPECT_TRUE(RunUntil([&] { return WindowFromPoint({610, 552}) == tile.Handle(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return WindowFromPoint({610, 552}) == tile.Handle(); }));
+}
+
+TEST_F(InputX11, TheCaptureFollowsThePointerOntoAnotherProgramsWindow) {
+  Client other({"windows"});
+  unsigned long frame = 0, page = 0;
+  ASSERT_EQ(std::sscanf(other.ReadLine().c_str(), "frame=%lu page=%lu", &frame, &page), 2);
+  const HWND otherPage = HandleFromNumber(page);
+  RecordingWindow tile("Tile");
+  tile.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  tile.setGeometry(700, 100, 24, 30);
+  tile.show();
+  ASSERT_TRUE(RunEventsUntil([&] {
+    return WindowFromPoint({710, 115}) == tile.Handle() && WindowFromPoint({250, 200}) == otherPage;
+  }));
+  // The gesture: the press takes the capture; moves anywhere come to the tile.
+  struct Gesture final : QObject {
+    HWND window;
+    int presses = 0;
+    std::vector<HWND> under;
+    bool released = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MouseButtonPress) {
+        ++presses;
+        SetCapture(window);
+      } else if (event->type() == QEvent::MouseMove && GetCapture() == window) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        under.push_back(WindowFromPoint({at.x(), at.y()}));
+      } else if (event->type() == QEvent::MouseButtonRelease && GetCapture() == window) {
+        ReleaseCapture();
+        released = true;
+      }
+      return false;
+    }
+  } gesture;
+  gesture.window = tile.Handle();
+  tile.installEventFilter(&gesture);
+
+  Xdotool({"mousemove", "710", "115"});
+  Xdotool({"mousedown", "1"});
+  ASSERT_TRUE(RunEventsUntil([&] { return GetCapture() == tile.Handle(); }));
+  Xdotool({"mousemove", "600", "115"});
+  Xdotool({"mousemove", "250", "200"});
+  ASSERT_TRUE(RunEventsUntil([&] { return !gesture.under.empty() && gesture.under.back() == otherPage; }));
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(RunEventsUntil([&] { return gesture.released; }));
+  EXPECT_EQ(gesture.presses, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(InputX11, TranslucencyReachesTheXWindow) {
   RecordingWindow tile("Tile");
   tile.setGeometry(10, 10, 24, 30);
   tile.show();
-  ASSERT_TRUE(RunUntil([&] { return tile.windowHandle() && tile.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return tile.windowHandle() && tile.windowHandle()->isExposed(); }));
   HMODULE user32 = LoadLibrary(QBX_PROGRAM_DIR "/user32.dll");
   ASSERT_NE(user32, nullptr) << LastLoadErrorText();
   using SetAttributes = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
@@ -306,7 +355,7 @@ TEST_F(InputX11, TranslucencyReachesTheXWindow) {
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
   ASSERT_NE(atom, nullptr);
   std::uint32_t opacity = 0;
-  ASSERT_TRUE(RunUntil([&] {
+  ASSERT_TRUE(RunEventsUntil([&] {
     xcb_get_property_reply_t* property = xcb_get_property_reply(
         c, xcb_get_property(c, 0, static_cast<xcb_window_t>(tile.winId()), atom->atom,
                             XCB_ATOM_CARDINAL, 0, 1),
