@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -22,9 +23,10 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-sqlite3* OpenDatabase(const std::string& path, int flags) {
+sqlite3* OpenDatabase(const std::string& path, int flags, std::string* whyNot = nullptr) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (whyNot) *whyNot = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     return nullptr;
   }
@@ -37,18 +39,25 @@ sqlite3* OpenDatabase(const std::string& path, int flags) {
 // Builds a complete empty book under a private name beside `path`, then links it into place;
 // the link fails without harm when another process was first, so a half-made book is never
 // seen under the real name.
-bool CreateBookFile(const std::string& path) {
+bool CreateBookFile(const std::string& path, std::string& whyNot) {
   std::random_device random;
   std::string temporary = path + ".new-" + std::to_string(getpid()) + "-" +
                           std::to_string(random());
-  sqlite3* db = OpenDatabase(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  // A folder that refuses new files says so plainly; SQLite would only say it cannot open.
+  if (access(FolderOf(path).c_str(), W_OK) != 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  sqlite3* db = OpenDatabase(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &whyNot);
   if (!db) return false;
   bool made = sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr,
                            nullptr) == SQLITE_OK &&
               CreateSchema(db) && CreateSearchIndexTable(db, true) &&
               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!made) whyNot = sqlite3_errmsg(db);
   made = sqlite3_close(db) == SQLITE_OK && made;
   bool linked = made && link(temporary.c_str(), path.c_str()) == 0;
+  if (made && !linked) whyNot = std::strerror(errno);
   bool raced = made && !linked && errno == EEXIST;
   unlink(temporary.c_str());
   unlink((temporary + "-wal").c_str());
@@ -127,32 +136,59 @@ std::string FitName(const std::string& name) {
   return name.substr(0, cut);
 }
 
-std::unique_ptr<BookFile> BookFile::Open(const std::string& path, OpenMode mode) {
-  if (path.empty()) return nullptr;
+std::unique_ptr<BookFile> BookFile::Open(const std::string& path, OpenMode mode,
+                                         std::string* whyNot) {
+  std::string reason;
+  auto fail = [&](std::string text) -> std::unique_ptr<BookFile> {
+    if (whyNot) *whyNot = std::move(text);
+    return nullptr;
+  };
+  if (path.empty()) return fail("no book file was named");
   FileState state = InspectFile(path);
   if (state == FileState::kMissing && mode == OpenMode::kCreateIfMissing) {
-    if (InspectFile(FolderOf(path)) == FileState::kMissing || !CreateBookFile(path)) return nullptr;
+    if (InspectFile(FolderOf(path)) == FileState::kMissing)
+      return fail("its folder " + FolderOf(path) + " does not exist");
+    if (!CreateBookFile(path, reason)) return fail("it cannot be created: " + reason);
     state = InspectFile(path);
   }
-  if (state != FileState::kBook) return nullptr;
-  sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE);
-  if (!db) return nullptr;
+  if (state == FileState::kMissing) return fail("the book file does not exist");
+  if (state != FileState::kBook) return fail("the file is not a book, or it is damaged");
+  sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE, &reason);
+  if (!db) return fail("it cannot be opened: " + reason);
   std::unique_ptr<BookFile> book(new BookFile(db));
-  if (!HasBookSchema(db)) return nullptr;
+  if (!HasBookSchema(db)) return fail("the file is not a book, or it is damaged");
   return book;
 }
 
 BookFile::~BookFile() { sqlite3_close(db_); }
 
 bool BookFile::InTransaction(const std::function<bool()>& change) {
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  // What SQLite says of the failing step, taken before a rollback replaces it.
+  auto refused = [this](const char* fallback) {
+    lastError_ = sqlite3_errcode(db_) != SQLITE_OK && sqlite3_errcode(db_) != SQLITE_DONE &&
+                         sqlite3_errcode(db_) != SQLITE_ROW
+                     ? sqlite3_errmsg(db_)
+                     : fallback;
+  };
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    refused("the book is locked");
+    return false;
+  }
   // A damaged file is never written: the check reads every page once, inside the write lock.
   bool sound = false;
   {
     SqliteStatement check(db_, "PRAGMA quick_check(1)");
     sound = check.Step() == SQLITE_ROW && check.Text(0) == "ok";
   }
-  if (sound && change() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (!sound) {
+    lastError_ = "the book is damaged";
+  } else if (!change()) {
+    refused("the book refused the change");
+  } else if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    return true;
+  } else {
+    refused("the change could not be committed");
+  }
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
@@ -217,6 +253,11 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
                          "VALUES (?1, ?2, ?3, ?4, ?5)");
     page.Bind(1, id).Bind(2, content.url).Bind(3, content.title).Bind(4, content.charset);
     if (!page.BindBlob(5, content.markup).Run()) return false;
+    if (content.httpStatus != 0) {
+      if (!EnsurePageStatusColumn(db_)) return false;
+      SqliteStatement status(db_, "UPDATE pages SET http_status = ?2 WHERE article_id = ?1");
+      if (!status.Bind(1, id).Bind(2, content.httpStatus).Run()) return false;
+    }
     std::int64_t seq = 0;
     for (const PageResource& resource : content.resources) {
       SqliteStatement insert(db_,
@@ -310,6 +351,9 @@ std::optional<ArticleContent> BookFile::LoadArticle(std::int32_t articleId) {
     content.title = page.Text(1);
     content.charset = page.Text(2);
     content.markup = page.Blob(3);
+    SqliteStatement status(db_, "SELECT http_status FROM pages WHERE article_id = ?1");
+    if (status.Ok() && status.Bind(1, articleId).Step() == SQLITE_ROW)
+      content.httpStatus = static_cast<int>(status.Int(0));
     SqliteStatement resources(db_,
                               "SELECT url, mime_type, bytes FROM resources WHERE article_id = ?1 "
                               "ORDER BY seq");

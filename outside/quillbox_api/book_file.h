@@ -38,6 +38,7 @@ struct ArticleContent {
   std::string charset;
   std::string markup;
   std::vector<PageResource> resources;
+  int httpStatus = 0;  // the server's status (404 for a "not found" page it sent); 0 when not known
 };
 
 enum class OpenMode {
@@ -52,8 +53,10 @@ inline constexpr std::size_t kMaxNameBytes = 127;
 class BookFile final {
  public:
   // Nothing when the path is not a book (missing, not an SQLite file of ours, truncated,
-  // unreadable) or, with kCreateIfMissing, when it cannot be created.
-  static std::unique_ptr<BookFile> Open(const std::string& path, OpenMode mode);
+  // unreadable) or, with kCreateIfMissing, when it cannot be created; then `whyNot`, when
+  // given, says which in words a user can act on.
+  static std::unique_ptr<BookFile> Open(const std::string& path, OpenMode mode,
+                                        std::string* whyNot = nullptr);
   ~BookFile();
   BookFile(const BookFile&) = delete;
   BookFile& operator=(const BookFile&) = delete;
@@ -100,10 +103,15 @@ class BookFile final {
   bool RebuildSearchIndex(const IndexProgress& progress = {});
   SearchResults Search(const SearchRequest& request);
 
+  // Why the last change that failed was refused ("the book is damaged", "database or disk is
+  // full", ...); empty while none has failed.
+  const std::string& LastError() const { return lastError_; }
+
  private:
   explicit BookFile(sqlite3* db) : db_(db) {}
   bool InTransaction(const std::function<bool()>& change);
   sqlite3* db_;
+  std::string lastError_;
 };
 
 // Cuts a name to at most kMaxNameBytes bytes without splitting a UTF-8 character.

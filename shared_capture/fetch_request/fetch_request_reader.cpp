@@ -50,6 +50,14 @@ FetchRequest ReadAndClearFetchRequest(const std::string& requestFile) {
   return request;
 }
 
-void WriteFetchFinished(const std::string& requestFile) {
-  WritePrivateProfileString(kFetchRequestSection, kFetchFinishedKey, "1", requestFile.c_str());
+BOOL WriteFetchFinished(const std::string& requestFile, const FetchOutcome& outcome) {
+  std::string text = outcome.saved ? std::string() : outcome.errorText;
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return WritePrivateProfileStrings(
+      {{kFetchRequestSection, kFetchResultKey, outcome.saved ? kFetchResultSaved : kFetchResultFailed},
+       {kFetchRequestSection, kFetchErrorTextKey, text},
+       {kFetchRequestSection, kFetchFinishedKey, "1"}},
+      requestFile.c_str());
 }

@@ -8,21 +8,45 @@
 
 std::string FetchRequestFile() { return DataFolder() + kFetchRequestFileName; }
 
-void WriteFetchRequest(const std::string& requestFile, const TaskRecord& task) {
-  const char* file = requestFile.c_str();
-  const auto write = [file](const char* key, const std::string& value) {
-    WritePrivateProfileString(kFetchRequestSection, key, value.c_str(), file);
-  };
-  write(kFetchDownloadUrlKey, StorableAddress(task.URL));
-  write(kFetchTitleKey, StorableText(task.Title));
-  write(kFetchBookFileNameKey, StorableText(task.BookFileName));
-  write(kFetchSourceUrlKey, StorableAddress(task.SourceURL));
-  write(kFetchFinishedKey, "0");
-  write(kFetchProfileNameKey, StorableText(task.ProfileName));
-  write(kFetchFolderIdKey, std::to_string(task.ParentID));
+BOOL WriteFetchRequest(const std::string& requestFile, const TaskRecord& task,
+                       const std::string& taskId) {
+  // One replacement with the layout the single writes in this order would leave: a reader sees
+  // the whole request or the last one, and a file that cannot be written is left as it was.
+  const char* s = kFetchRequestSection;
+  return WritePrivateProfileStrings({{s, kFetchDownloadUrlKey, StorableAddress(task.URL)},
+                                     {s, kFetchTitleKey, StorableText(task.Title)},
+                                     {s, kFetchBookFileNameKey, StorableText(task.BookFileName)},
+                                     {s, kFetchSourceUrlKey, StorableAddress(task.SourceURL)},
+                                     {s, kFetchFinishedKey, "0"},
+                                     {s, kFetchProfileNameKey, StorableText(task.ProfileName)},
+                                     {s, kFetchFolderIdKey, std::to_string(task.ParentID)},
+                                     {s, kFetchTaskIdKey, taskId},
+                                     {s, kFetchResultKey, ""},
+                                     {s, kFetchErrorTextKey, ""}},
+                                    requestFile.c_str());
 }
 
 int ReadFetchFinished(const std::string& requestFile) {
   return static_cast<int>(
       GetPrivateProfileInt(kFetchRequestSection, kFetchFinishedKey, 0, requestFile.c_str()));
+}
+
+FetchRequestState ReadFetchRequestState(const std::string& requestFile) {
+  FetchRequestState state;
+  state.downloadUrl = ReadWholeValue(requestFile, kFetchRequestSection, kFetchDownloadUrlKey);
+  state.taskId = ReadWholeValue(requestFile, kFetchRequestSection, kFetchTaskIdKey);
+  state.failed = ReadWholeValue(requestFile, kFetchRequestSection, kFetchResultKey) == kFetchResultFailed;
+  state.errorText = ReadWholeValue(requestFile, kFetchRequestSection, kFetchErrorTextKey);
+  return state;
+}
+
+TaskRecord ReadFetchRequestTask(const std::string& requestFile) {
+  TaskRecord task;
+  task.URL = ReadWholeValue(requestFile, kFetchRequestSection, kFetchDownloadUrlKey);
+  task.Title = ReadWholeValue(requestFile, kFetchRequestSection, kFetchTitleKey);
+  task.BookFileName = ReadWholeValue(requestFile, kFetchRequestSection, kFetchBookFileNameKey);
+  task.SourceURL = ReadWholeValue(requestFile, kFetchRequestSection, kFetchSourceUrlKey);
+  task.ProfileName = ReadWholeValue(requestFile, kFetchRequestSection, kFetchProfileNameKey);
+  task.ParentID = ReadInt(requestFile, kFetchRequestSection, kFetchFolderIdKey, 0);
+  return task;
 }

@@ -10,38 +10,47 @@ std::vector<TaskRecord> ReadTaskFile(const std::string& path) {
   const int count =
       std::min(ReadInt(path, kTaskFileCommonSection, kTaskFileCountKey, 0), kMostTasksInTaskFile);
   std::vector<TaskRecord> tasks;
-  for (int i = 0; i < count; ++i) {
-    const std::string section = IntToText(i);
-    TaskRecord task;
-    task.BookFileName = ReadWholeValue(path, section, kTaskFileBookFileNameKey);
-    task.SourceURL = ReadWholeValue(path, section, kTaskFileSourceUrlKey);
-    task.Title = ReadWholeValue(path, section, kTaskFileTitleKey);
-    task.URL = ReadWholeValue(path, section, kTaskFileUrlKey);
-    task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
-    task.ProfileName = ReadWholeValue(path, section, kTaskFileProfileNameKey);
-    tasks.push_back(std::move(task));
-  }
+  for (int i = 0; i < count; ++i) tasks.push_back(ReadTaskSection(path, IntToText(i)));
   return tasks;
+}
+
+TaskRecord ReadTaskSection(const std::string& path, const std::string& section) {
+  TaskRecord task;
+  task.BookFileName = ReadWholeValue(path, section, kTaskFileBookFileNameKey);
+  task.SourceURL = ReadWholeValue(path, section, kTaskFileSourceUrlKey);
+  task.Title = ReadWholeValue(path, section, kTaskFileTitleKey);
+  task.URL = ReadWholeValue(path, section, kTaskFileUrlKey);
+  task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
+  task.ProfileName = ReadWholeValue(path, section, kTaskFileProfileNameKey);
+  return task;
+}
+
+std::vector<PrivateProfileWrite> TaskSectionWrites(const std::string& section,
+                                                   const TaskRecord& task) {
+  return {{section, kTaskFileBookFileNameKey, StorableText(task.BookFileName)},
+          {section, kTaskFileSourceUrlKey, StorableAddress(task.SourceURL)},
+          {section, kTaskFileTitleKey, StorableText(task.Title)},
+          {section, kTaskFileUrlKey, StorableAddress(task.URL)},
+          {section, kTaskFileParentIdKey, IntToText(task.ParentID)},
+          {section, kTaskFileProfileNameKey, StorableText(task.ProfileName)}};
 }
 
 bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks) {
   // One atomic replacement with the layout the writes one by one would give: a reader (the
   // hand-off receiver, another program) never sees half a list, and a long list is written once.
+  return WritePrivateProfileStrings(TaskFileWrites(tasks), path.c_str()) != FALSE;
+}
+
+std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& tasks) {
   std::vector<PrivateProfileWrite> writes;
   writes.reserve(1 + tasks.size() * 6);
   writes.push_back(
       {kTaskFileCommonSection, kTaskFileCountKey, IntToText(static_cast<int>(tasks.size()))});
   for (size_t i = 0; i < tasks.size(); ++i) {
-    const TaskRecord& task = tasks[i];
-    const std::string section = IntToText(static_cast<int>(i));
-    writes.push_back({section, kTaskFileBookFileNameKey, StorableText(task.BookFileName)});
-    writes.push_back({section, kTaskFileSourceUrlKey, StorableAddress(task.SourceURL)});
-    writes.push_back({section, kTaskFileTitleKey, StorableText(task.Title)});
-    writes.push_back({section, kTaskFileUrlKey, StorableAddress(task.URL)});
-    writes.push_back({section, kTaskFileParentIdKey, IntToText(task.ParentID)});
-    writes.push_back({section, kTaskFileProfileNameKey, StorableText(task.ProfileName)});
+    for (PrivateProfileWrite& write : TaskSectionWrites(IntToText(static_cast<int>(i)), tasks[i]))
+      writes.push_back(std::move(write));
   }
-  return WritePrivateProfileStrings(writes, path.c_str()) != FALSE;
+  return writes;
 }
 
 std::string OneTaskFileText(const TaskRecord& task) {

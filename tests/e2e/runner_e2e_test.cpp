@@ -7,7 +7,6 @@
 #include "platform/profile/profile.h"
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -199,9 +198,3 @@ TEST_F(RunnerEndToEnd, PausingLeavesTheRunningFetchToFinishAndTheTrayShowsIt) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -38,6 +38,16 @@ std::string WriteTaskFile(const std::string& name, const std::vector<std::string
   return path;
 }
 
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    QThread::msleep(10);
+  }
+  return condition();
+}
+
 class TaskdockProcess : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,9 +66,12 @@ TEST_F(TaskdockProcess, SecondStartEndsAtOnceAndTheFirstKeepsItsTasks) {
   ASSERT_TRUE(first.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("two.qtl", {"http://a.test/", "http://b.test/"})));
 
+  ASSERT_TRUE(Eventually([] { return TaskUrls(AutomaticTaskFile()).size() == 2; }));
   EXPECT_EQ(Taskdock::RunToEnd(), 0);
   EXPECT_TRUE(first.Running());
-  EXPECT_FALSE(std::filesystem::exists(AutomaticTaskFile())) << "the second start saved tasks";
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://a.test/", "http://b.test/"}))
+      << "the second start changed the tasks on disk";
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
 
   ASSERT_TRUE(first.Exit());
@@ -143,16 +156,6 @@ TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
 
 std::string TrayStatus(const char* key) {
   return IniText(TrayStatusFile(), "Tray", key);
-}
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    QThread::msleep(10);
-  }
-  return condition();
 }
 
 TEST_F(TaskdockProcess, TrayShowsWaitingTasksAndIsAddedAgainWhenTheHostReturns) {
@@ -379,24 +382,33 @@ struct EndCase {
 class TaskdockEndedWithoutExit : public TaskdockProcess,
                                  public testing::WithParamInterface<EndCase> {};
 
-TEST_P(TaskdockEndedWithoutExit, SavesNeitherTasksNorTileAndLosesNothingOnDisk) {
-  const std::string before = TaskFile({"http://on-disk.test/"}, 1);
-  WriteFile(AutomaticTaskFile(), before);
+// The list on disk follows the list in memory, so an ending without Exit loses no waiting task;
+// the tile's place is still saved only by Exit.
+TEST_P(TaskdockEndedWithoutExit, KeepsEveryWaitingTaskOnDiskButNotTheTile) {
+  WriteFile(AutomaticTaskFile(), TaskFile({"http://on-disk.test/"}, 1));
   // Read as 0 (paused); written back as "0" only when the list is destroyed normally.
   WritePrivateProfileString("Common", "Running", "00", SettingsFile().c_str());
   Taskdock taskdock;
   ASSERT_TRUE(taskdock.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://in-memory.test/"})));
-  // The hand-off is done once its value is gone.
+  // The hand-off is done once its value is gone; the list on disk follows at once.
   ASSERT_TRUE(Eventually([] { return !HandOverWaiting(); }));
+  const std::vector<std::string> both{"http://on-disk.test/", "http://in-memory.test/"};
+  ASSERT_TRUE(Eventually([&] { return TaskUrls(AutomaticTaskFile()) == both; }));
 
   taskdock.Kill(GetParam().signal);
   ASSERT_TRUE(taskdock.WaitForEnd());
 
-  EXPECT_EQ(ReadFile(AutomaticTaskFile()), before);
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), both);
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "<missing>");
   EXPECT_EQ(IniText(SettingsFile(), "Common", "Running"), GetParam().runningWritten ? "0" : "00");
+
+  // The next start has them all, once.
+  Taskdock next;
+  ASSERT_TRUE(next.Start());
+  ASSERT_TRUE(next.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), both);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TaskdockEndedWithoutExit,
@@ -408,12 +420,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, TaskdockEndedWithoutExit,
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
 
 namespace e2e {
 namespace {

@@ -119,8 +119,17 @@ Taskdock::~Taskdock() {
   }
 }
 
-bool Taskdock::Start() {
-  process_->start(ProgramPath("Taskdock.exe"), {});
+bool Taskdock::Start() { return StartThrough(ProgramPath("Taskdock.exe"), {}); }
+
+bool Taskdock::StartThrough(const QString& program, QStringList arguments,
+                            const std::string& trayStatusFile) {
+  if (program != ProgramPath("Taskdock.exe")) arguments.push_back(ProgramPath("Taskdock.exe"));
+  if (!trayStatusFile.empty()) {
+    QProcessEnvironment env = process_->processEnvironment();
+    env.insert("QBX_TRAY_STATUS_FILE", QString::fromStdString(trayStatusFile));
+    process_->setProcessEnvironment(env);
+  }
+  process_->start(program, arguments);
   if (!process_->waitForStarted(kWaitMs)) return false;
   return WaitFor([this] {
     return FindWindow(nullptr, kWindowText) != nullptr || process_->state() == QProcess::NotRunning;

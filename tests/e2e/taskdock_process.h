@@ -43,6 +43,10 @@ class Taskdock final {
 
   // Starts Taskdock.exe; true once its window (kTaskdockWindowText) is found.
   bool Start();
+  // The same, started as the last argument of `program` `arguments` (a wrapper that ends by
+  // running it), reporting its tray to `trayStatusFile` when one is given.
+  bool StartThrough(const QString& program, QStringList arguments,
+                    const std::string& trayStatusFile = "");
   // Starts another Taskdock.exe that is expected to end by itself; its exit code, -1 if it did
   // not end within the wait.
   static int RunToEnd();

@@ -174,17 +174,6 @@ TEST_F(FetchlingTest, FramesDialogsAndPopUpsSaveTheTopLevelPageOnceWithoutAnyWin
   EXPECT_TRUE(server_->Requests().contains("/inner3")) << "the frames did load";
 }
 
-TEST_F(FetchlingTest, AnErrorPageIsHandedOverLikeAnyPage) {
-  RegisterRecordingSaver();
-  const QString closedPort = server_->Url("/gone");
-  server_.reset();  // nothing listens there any more
-  WriteRequest({closedPort.toStdString(), "", "", "", "", "0"});
-  QProcess& fetchling = Start();
-  ASSERT_TRUE(WaitForExit(fetchling));
-  EXPECT_EQ(RequestValue("Finished"), "1");
-  EXPECT_EQ(Count(SaverLog(), "SaveWholeDocument"), 1);
-}
-
 // Dropped and copied content becomes a page file that a task names by a file:// address.
 TEST_F(FetchlingTest, APageFileIsFetchedLikeAnyPage) {
   RegisterRecordingSaver();
@@ -270,6 +259,9 @@ TEST_P(EndedFromOutside, WritesFinished) {
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("before the page was saved"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
   EXPECT_FALSE(FindWindow(nullptr, "Quillbox_Fetchling"));
 }
@@ -307,6 +299,9 @@ TEST_F(FetchlingTest, ACrashOfThePagesRenderProcessEndsWithFinished) {
 
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("render process ended"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
 }
 

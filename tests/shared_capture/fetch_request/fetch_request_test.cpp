@@ -70,8 +70,36 @@ TEST_F(FetchlingSide, AMissingFileIsAnEmptyRequestAndFinishedCanStillBeWritten) 
   const FetchRequest request = ReadAndClearFetchRequest(file_);
   EXPECT_EQ(request.DownloadURL, "");
   EXPECT_EQ(request.FolderID, 0);
-  WriteFetchFinished(file_);
+  WriteFetchFinished(file_, {false, "no address"});
   EXPECT_EQ(Read("Finished"), "1");
+}
+
+// The outcome comes before Finished, after every key the peers know, and in one write with it.
+TEST_F(FetchlingSide, TheOutcomeIsWrittenWithFinishedAfterTheRequestKeys) {
+  Write("DownloadURL", "http://127.0.0.1:9/page");
+  Write("Title", "");
+  Write("BookFileName", "");
+  Write("SourceURL", "");
+  Write("Finished", "0");
+  Write("ProfileName", "");
+  Write("FolderID", "0");
+  ReadAndClearFetchRequest(file_);
+  ASSERT_TRUE(WriteFetchFinished(file_, {false, "the book is damaged\r\nsecond line"}));
+  EXPECT_EQ(Read("Result"), "failed");
+  EXPECT_EQ(Read("ErrorText"), "the book is damaged  second line") << "no line break gets in";
+  EXPECT_EQ(Read("Finished"), "1");
+  std::vector<std::string> keys;
+  std::ifstream in(file_);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"DownloadURL", "Title", "BookFileName", "SourceURL",
+                                            "Finished", "ProfileName", "FolderID", "Result",
+                                            "ErrorText"}));
+
+  ASSERT_TRUE(WriteFetchFinished(file_, {true, "ignored after a save"}));
+  EXPECT_EQ(Read("Result"), "saved");
+  EXPECT_EQ(Read("ErrorText"), "");
 }
 
 TEST_F(FetchlingSide, ValuesAreReadWhole) {
