@@ -10,6 +10,7 @@
 #include "platform/input/window_functions.h"
 #include "platform/input/window_opacity.h"
 #include "platform/module/module.h"
+#include "platform/ui/system_window.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -119,6 +120,24 @@ TEST_F(InputOffscreen, WindowsOfThisProcessByPointParentAndFocus) {
 
   frame.hide();
   ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({150, 160}) == nullptr; }));
+}
+
+TEST_F(InputOffscreen, TheWindowsOfTheSystemWindowBaseArePlacedWithoutMore) {
+  struct Frame final : QWidget {
+    SystemWindow window{*this, "Frame", "CMainFrame"};
+  } frame;
+  struct Page final : QWidget {
+    explicit Page(QWidget* parent) : QWidget(parent) {}
+    SystemWindow window{*this, "", "Internet Explorer_Server"};
+  };
+  auto* page = new Page(&frame);
+  frame.setGeometry(600, 100, 200, 200);
+  page->setGeometry(0, 20, 200, 180);
+  frame.show();
+  ASSERT_TRUE(RunEventsUntil([&] { return WindowFromPoint({700, 150}) == page->window.Handle(); }));
+  EXPECT_EQ(GetParent(page->window.Handle()), frame.window.Handle());
+  page->window.Unpublish();
+  EXPECT_EQ(WindowFromPoint({700, 150}), frame.window.Handle());
 }
 
 TEST_F(InputOffscreen, CaptureFrameAndOpacity) {
