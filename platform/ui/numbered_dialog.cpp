@@ -7,6 +7,7 @@
 #include "platform/windows/window_station.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QScreen>
 #include <QVariant>
 
@@ -39,6 +40,7 @@ HWND NumberedDialog::Handle() const { return window_ ? window_->Handle() : nullp
 
 void NumberedDialog::FinishTemplate() {
   window_ = std::make_unique<Window>(*this);
+  ApplyTemplateSize(*this);
   if (auto* ok = ControlAs<QAbstractButton>(IDOK)) {
     connect(ok, &QAbstractButton::clicked, this, [this] { OnOK(); });
   }
@@ -51,7 +53,8 @@ int NumberedDialog::DoModal() {
   if (!initialized_) {
     initialized_ = true;
     OnInitDialog();
-    ApplyTemplateSize(*this);
+    // Localized texts may need more room than the template's size gives.
+    if (layout()) resize(size().expandedTo(layout()->minimumSize()));
   }
   return ::DoModal(*this);
 }

@@ -5,6 +5,7 @@
 #include "task_manager/app/hidden_main_window.h"
 #include "task_manager/app/tray_commands.h"
 #include "task_manager/app/tray_menu.h"
+#include "task_manager/dialogs/task_dialog_commands.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -33,8 +34,13 @@ void TaskdockApp::Start() {
   services.showTrayMenu = [this](QPoint at) { ShowMenu(at); };
   drop_ = new DropWindow(mainWindow_.get(), tasks_, runner_.get(), taskbarCreated_,
                          std::move(services));
+  dialogs_ = std::make_unique<TaskDialogCommands>(tasks_, mainWindow_.get());
+  TrayCommands::Services commandServices;
+  commandServices.other = [this](UINT command) {
+    if (dialogs_) dialogs_->Run(command);
+  };
   commands_ = std::make_unique<TrayCommands>(tasks_, *drop_, paths_.programFolder,
-                                             paths_.settingsFile, TrayCommands::Services{});
+                                             paths_.settingsFile, std::move(commandServices));
   drop_->Initialize(paths_.settingsFile, paths_.automaticTaskFile);
 }
 
@@ -76,6 +82,7 @@ void TaskdockApp::ShowMenu(QPoint at) {
 void TaskdockApp::DestroyWindows() {
   if (!mainWindow_) return;
   commands_.reset();
+  dialogs_.reset();
   delete drop_;
   drop_ = nullptr;
   mainWindow_.reset();
