@@ -19,3 +19,7 @@ add_dependencies(e2e_runner_kill_tests ${QBX_RUNNER_E2E_PROGRAMS})
 qbx_add_test(e2e_linkpost_tests SOURCES linkpost_e2e_test.cpp
   LIBS e2e_runner_support platform_registry platform_windows LABELS e2e offscreen)
 add_dependencies(e2e_linkpost_tests ${QBX_RUNNER_E2E_PROGRAMS})
+
+qbx_add_test(e2e_task_dialog_x11_tests SOURCES task_dialog_x11_test.cpp
+  LIBS e2e_runner_support qbx_local_http_server platform_profile LABELS e2e xvfb)
+add_dependencies(e2e_task_dialog_x11_tests ${QBX_RUNNER_E2E_PROGRAMS})

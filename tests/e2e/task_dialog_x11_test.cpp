@@ -1,0 +1,110 @@
+// A person's path on a real X server: Taskdock running, its tray menu's "Add a task..." opens the
+// edit-task dialog, an address is typed, a folder chosen with the keyboard and Enter pressed; the
+// runner hands the task to Fetchling and the page is saved into that folder of the book.
+#include "tests/e2e/runner_e2e_support.h"
+#include "tests/e2e/taskdock_process.h"
+#include "tests/page_fetcher/local_http_server.h"
+
+#include "platform/profile/profile.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  process.waitForFinished(10000);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString VisibleWindow(const QString& name) {
+  return RunTool("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
+}
+
+// Presses keys in the window that has the keyboard focus, as a person types.
+void Keys(const QStringList& keys) {
+  QStringList args{"key", "--delay", "60"};
+  RunTool("xdotool", args + keys);
+}
+
+class TaskDialogOnX11 : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
+    fs::remove_all(DataFolder());
+    DataFolder();
+    ASSERT_TRUE(RegisterRealSaver());
+    books_ = fs::path(testing::TempDir()) / "books";
+    fs::remove_all(books_);
+    fs::create_directories(books_);
+    book_ = (books_ / "Reading.book").string();
+    ASSERT_TRUE(CreateBook(book_));
+    auto file = book::BookFile::Open(book_, book::OpenMode::kExistingOnly);
+    first_ = file->CreateFolder(0, "First");
+    second_ = file->CreateFolder(0, "Second");
+    ASSERT_GT(second_, 0);
+    const std::string settings = SettingsFile();
+    WritePrivateProfileString("Common", "DefaultBookFileName", book_.c_str(), settings.c_str());
+    WritePrivateProfileString("Common", "DefaultFolderID", std::to_string(first_).c_str(),
+                              settings.c_str());
+    WritePrivateProfileString("DragAndDropWnd", "Left", "300", settings.c_str());
+    WritePrivateProfileString("DragAndDropWnd", "Top", "200", settings.c_str());
+  }
+
+  LocalHttpServer server_;
+  fs::path books_;
+  std::string book_;
+  int first_ = 0, second_ = 0;
+};
+
+TEST_F(TaskDialogOnX11, AddATaskFromTheTrayMenuWithTheKeyboardSavesThePageIntoTheChosenFolder) {
+  server_.Serve("/article", "<html><head><title>Typed by hand</title></head>"
+                            "<body><p>Queued from the dialog.</p></body></html>");
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Await([] { return !VisibleWindow(kTaskdockWindowText).isEmpty(); }, 30000));
+
+  // Right click on the tile; the fifth item of the menu is "Add a task...".
+  RunTool("xdotool", {"mousemove", "312", "215", "click", "3"});
+  QThread::msleep(500);
+  Keys({"Down", "Down", "Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(Await([] { return !VisibleWindow("^Task$").isEmpty(); }, 30000))
+      << "the dialog did not open";
+  const QString dialog = VisibleWindow("^Task$");
+  RunTool("xdotool", {"windowactivate", "--sync", dialog});
+  RunTool("xdotool", {"windowfocus", "--sync", dialog});
+  QThread::msleep(300);
+
+  // The address edit has the focus; the tree is four tabs further, at the default folder.
+  RunTool("xdotool", {"type", "--delay", "20", server_.Url("/article")});
+  Keys({"Tab", "Tab", "Tab", "Tab", "Down", "Return"});
+  ASSERT_TRUE(Await([&] { return VisibleWindow("^Task$").isEmpty(); }, 30000))
+      << "Enter did not close the dialog";
+
+  ASSERT_TRUE(Await([&] { return Articles(book_, second_).size() == 1; }, 90000))
+      << "in the book: " << Articles(book_).size() << " articles";
+  const std::vector<book::Node> saved = Articles(book_, second_);
+  EXPECT_EQ(saved[0].name, "Typed by hand");
+  EXPECT_EQ(saved[0].parentId, second_);
+  EXPECT_TRUE(Articles(book_, first_).empty());
+  ASSERT_TRUE(taskdock.Exit());
+}
+
+}  // namespace
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
