@@ -22,17 +22,8 @@ TaskRecord LinkTask(const std::string& address) {
 
 int AddLink(const std::string& address, const std::string& programFolder) {
   if (address.empty()) return 0;
-  switch (HandOverTask(LinkTask(address), programFolder)) {
-    case HandOverResult::kHandedOver:
-      return 0;
-    case HandOverResult::kNoPrivateFolder:
-      std::fprintf(stderr,
-                   "Linkpost: no private temporary folder (it belongs to another user, is a link "
-                   "or others may enter it); nothing was handed over.\n");
-      return -1;
-    case HandOverResult::kFileNotWritten:
-      std::fprintf(stderr, "Linkpost: the hand-over file could not be written.\n");
-      return -1;
-  }
+  const HandOverResult result = HandOverTask(LinkTask(address), programFolder);
+  if (result == HandOverResult::kHandedOver) return 0;
+  std::fprintf(stderr, "Linkpost: %s.\n", HandOverFailureText(result));
   return -1;
 }

@@ -5,6 +5,8 @@
 #include "platform/html/html_document.h"
 #include "platform/html/live/live_document.h"
 
+#include <cstdio>
+
 namespace {
 
 // The saver's string operations take a BSTR made from the request's text and freed after the
@@ -16,7 +18,7 @@ void CallWithText(IArticleSaver* saver, Setter setter, const std::string& text) 
   SysFreeString(value);
 }
 
-void HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* document) {
+HRESULT HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* document) {
   if (!request.BookFileName.empty()) {
     CallWithText(saver, &IArticleSaver::SetBookFile, request.BookFileName);
     saver->SetFlagA(0);
@@ -29,21 +31,43 @@ void HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* docu
   if (!request.ProfileName.empty()) {
     CallWithText(saver, &IArticleSaver::SetProfileName, request.ProfileName);
   }
-  saver->SaveWholeDocument(document);
+  return saver->SaveWholeDocument(document);
+}
+
+// The saver's own words for its failure, or the result code when it has none.
+std::string FailureText(IArticleSaver* saver, HRESULT result) {
+  std::string text;
+  IArticleSaverError* errors = nullptr;
+  if (SUCCEEDED(saver->QueryInterface(IID_IArticleSaverError, reinterpret_cast<void**>(&errors))) &&
+      errors) {
+    BSTR cause = nullptr;
+    if (errors->GetErrorText(&cause) == S_OK && cause) text = Utf8FromBstr(cause);
+    SysFreeString(cause);
+    errors->Release();
+  }
+  if (text.empty()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+    text = std::string("the article saver failed (") + code + ")";
+  }
+  return text;
 }
 
 }  // namespace
 
-void SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
+FetchOutcome SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
   IArticleSaver* saver = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
                               reinterpret_cast<void**>(&saver))) ||
       !saver) {
-    return;  // no main application: nothing is saved
+    return {false, "nothing was saved: the main application's article saver is not installed"};
   }
+  FetchOutcome outcome{false, "the page's document could not be read"};
   if (IHTMLDocument2* document = CreateLiveDocument(&page)) {
-    HandOver(saver, request, document);
+    const HRESULT result = HandOver(saver, request, document);
     document->Release();
+    outcome = FAILED(result) ? FetchOutcome{false, FailureText(saver, result)} : FetchOutcome{true, ""};
   }
   saver->Release();
+  return outcome;
 }

@@ -1,5 +1,6 @@
 #include "page_fetcher/fetchling_view.h"
 
+#include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetcher_page.h"
 #include "platform/windows/window_station.h"
 
@@ -9,12 +10,19 @@
 
 #include <utility>
 
+namespace {
+
+FetchOutcome Failure(std::string cause) { return {false, std::move(cause)}; }
+
+}  // namespace
+
 CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument save,
-                               QObject* parent)
+                               FetchEnd& end, QObject* parent)
     : QObject(parent),
       requestFile_(std::move(requestFile)),
       frame_(frame),
       save_(std::move(save)),
+      end_(end),
       // Off the record: nothing of the page stays on disk, and a given-up Fetchling still
       // running beside the next one shares no storage with it.
       profile_(std::make_unique<QWebEngineProfile>()),
@@ -24,7 +32,11 @@ CFetchlingView::CFetchlingView(std::string requestFile, HWND frame, SaveDocument
   connect(page_.get(), &FetcherPage::beforeNavigate, this,
           [this](const QUrl&, bool isMainFrame) { OnBeforeNavigate(isMainFrame); });
   connect(page_.get(), &QWebEnginePage::renderProcessTerminated, this,
-          [this](QWebEnginePage::RenderProcessTerminationStatus, int) { RequestClose(); });
+          [this](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+            if (!saving_)
+              Close(Failure("the page's render process ended (exit code " +
+                            std::to_string(code) + ") before the page was saved"));
+          });
   timeout_.setInterval(kFetchTimeoutMs);
   connect(&timeout_, &QTimer::timeout, this, &CFetchlingView::OnTimeout);
 }
@@ -42,10 +54,14 @@ void CFetchlingView::FirstUpdate() {
   page_->setUrl(QUrl("about:blank"));
   request_ = ReadAndClearFetchRequest(requestFile_);
   if (request_.DownloadURL.empty()) {
-    PostClose();
+    Close(Failure("the task has no address to fetch"));
     return;
   }
   timeout_.start();
+  end_.ArmWatchdog(kFetchTimeoutMs + kWatchdogGraceMs,
+                   Failure("timed out: Fetchling did not end within " +
+                           std::to_string((kFetchTimeoutMs + kWatchdogGraceMs) / 1000) +
+                           " seconds and was stopped"));
 }
 
 void CFetchlingView::OnBlankLoaded() {
@@ -71,26 +87,34 @@ void CFetchlingView::OnDocumentComplete() {
   QTimer::singleShot(kSaveDelayMs, this, &CFetchlingView::Save);
 }
 
+// The time limit holds for the save too: a save still running then (a page whose scripts never
+// answer keeps the saver waiting on each of its questions) is cut off, the process ends at once
+// and nothing of the page is stored after the limit.
 void CFetchlingView::OnTimeout() {
-  if (!saving_) PostClose();
+  const std::string limit = std::to_string(kFetchTimeoutMs / 1000);
+  if (saving_) end_.EndNow(Failure("timed out: the page was not saved within " + limit + " seconds"));
+  Close(Failure("timed out: the page did not finish loading within " + limit + " seconds"));
 }
 
 void CFetchlingView::RequestClose() {
-  if (!saving_) PostClose();  // a running save closes the frame when it ends
+  // A running save closes the frame when it ends.
+  if (!saving_) Close(Failure("Fetchling was ended before the page was saved"));
 }
 
 void CFetchlingView::Save() {
   if (!page_ || saving_ || closing_) return;
   saving_ = true;
-  if (save_) save_(request_, *page_);
-  PostClose();
+  const FetchOutcome outcome = save_ ? save_(request_, *page_) : Failure("nothing saves pages");
   saving_ = false;
+  Close(outcome);
 }
 
-void CFetchlingView::PostClose() {
+void CFetchlingView::Close(const FetchOutcome& outcome) {
   if (closing_) return;
   closing_ = true;
   timeout_.stop();
+  // Before the frame goes: Taskdock takes a frame gone without Finished for a Fetchling that died.
+  end_.Write(outcome);
   // Without a frame to receive it (the window station could not publish one), end all the same:
   // Finished must be written whatever happens.
   if (!PostMessage(frame_, WM_CLOSE, 0, 0)) {

@@ -19,16 +19,22 @@ class QWebEngineProfile;
 class QWebEnginePage;
 
 inline constexpr int kFetchTimeoutMs = 120000;  // timer 257
+// The watchdog's limit past the time-out, for a UI thread that no timer can reach.
+inline constexpr int kWatchdogGraceMs = 10000;
 inline constexpr int kSaveDelayMs = 50;
+
+class FetchEnd;
 
 class CFetchlingView final : public QObject {
   Q_OBJECT
 
  public:
-  // Hands the page's document to the article saver; returns when the save has taken it over.
-  using SaveDocument = std::function<void(const FetchRequest&, QWebEnginePage&)>;
+  // Hands the page's document to the article saver; returns when the save has taken it over,
+  // with what became of the page.
+  using SaveDocument = std::function<FetchOutcome(const FetchRequest&, QWebEnginePage&)>;
 
-  CFetchlingView(std::string requestFile, HWND frame, SaveDocument save,
+  // `end` writes the outcome and Finished; it outlives the view.
+  CFetchlingView(std::string requestFile, HWND frame, SaveDocument save, FetchEnd& end,
                  QObject* parent = nullptr);
   ~CFetchlingView() override;
 
@@ -37,18 +43,21 @@ class CFetchlingView final : public QObject {
   // Someone outside the page wants Fetchling to end (a signal): close now, or right after a save
   // that is running.
   void RequestClose();
+  // The time-out (timer 257); public so that a test can make it fire.
+  void OnTimeout();
 
  private:
   void OnBlankLoaded();
   void OnBeforeNavigate(bool isMainFrame);
   void OnDocumentComplete();
-  void OnTimeout();
   void Save();
-  void PostClose();
+  // Writes the outcome and Finished, then closes the frame.
+  void Close(const FetchOutcome& outcome);
 
   std::string requestFile_;
   HWND frame_;
   SaveDocument save_;
+  FetchEnd& end_;
   FetchRequest request_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<FetcherPage> page_;

@@ -1,6 +1,7 @@
 // Fetchling: fetches the page of one task in a hidden browser page, has it saved, and writes
 // Finished=1 into the fetch request file when it ends.
 #include "page_fetcher/article_save.h"
+#include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
 #include "page_fetcher/signal_closer.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   const std::string requestFile = FetchRequestFile();
+  FetchEnd end(requestFile);
 
   int code = 0;
   {
@@ -42,15 +44,17 @@ int main(int argc, char** argv) {
     SignalCloser closer([&viewForSignals] {
       if (viewForSignals) viewForSignals->RequestClose();
     });
-    CMainFrame frame;
-    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver);
+    const FetchOutcome closedEarly{false, "Fetchling was closed before the page was saved"};
+    CMainFrame frame([&end, &closedEarly] { end.Write(closedEarly); });
+    CFetchlingView view(requestFile, frame.Handle(), &SaveWithArticleSaver, end);
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
-      SetWindowText(frame.Handle(), kFetchlingFrameText);
+      SetWindowText(frame.Handle(), kFetchlingWindowText);
     });
     code = app.exec();
   }
-  WriteFetchFinished(requestFile);
+  // However the loop ended: Finished all the same (a no-op when the view or the frame wrote it).
+  end.Write({false, "Fetchling ended before the page was saved"});
   return code;
 }

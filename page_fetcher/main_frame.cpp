@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-CMainFrame::CMainFrame() {
-  setWindowTitle(kFetchlingFrameText);
-  handle_ = PublishWindow(this, kFetchlingFrameText, "CMainFrame");
+CMainFrame::CMainFrame(std::function<void()> beforeClose) : beforeClose_(std::move(beforeClose)) {
+  setWindowTitle(kFetchlingWindowText);
+  handle_ = PublishWindow(this, kFetchlingWindowText, "CMainFrame");
 }
 
 CMainFrame::~CMainFrame() {
@@ -13,6 +13,7 @@ CMainFrame::~CMainFrame() {
 
 LRESULT CMainFrame::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) {
+    if (beforeClose_) beforeClose_();
     if (handle_) UnpublishWindow(handle_);
     handle_ = nullptr;
     QCoreApplication::quit();

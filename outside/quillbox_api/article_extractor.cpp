@@ -1,5 +1,7 @@
 #include "outside/quillbox_api/article_extractor.h"
 
+#include "outside/quillbox_api/stored_markup.h"
+
 #include "platform/html/capture/page_charset.h"
 #include "platform/html/character_references.h"
 
@@ -133,16 +135,12 @@ QString DeclareUtf8(const QString& markup) {
   return meta + markup;
 }
 
-// Pages are stored as UTF-8; a page stored in the charset it came in (as books written before
-// that rule hold them) is decoded with the charset recorded beside it.
-// Some of them went through UTF-8 all the same, and are kept as they are.
 QByteArray MarkupAsUtf8(const ArticleContent& article) {
   const QByteArray markup = QByteArray::fromStdString(article.markup);
   const QByteArray charset = QByteArray::fromStdString(article.charset);
-  if (qbx::capture::IsUtf8Charset(charset)) return markup;
-  const bool utf16 = charset.toLower().startsWith("utf-16");  // ASCII in it passes for UTF-8
-  if (!utf16 && qbx::capture::IsValidUtf8(markup)) return qbx::capture::DeclareUtf8InMarkup(markup);
-  return qbx::capture::DeclareUtf8InMarkup(qbx::capture::DecodeToUtf8(markup, charset));
+  // What was stored in another charset says UTF-8 in every declaration once decoded.
+  if (StoredAsUtf8(markup, charset)) return markup;
+  return qbx::capture::DeclareUtf8InMarkup(StoredMarkupAsUtf8(markup, charset));
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -22,32 +23,41 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-sqlite3* OpenDatabase(const std::string& path, int flags) {
+sqlite3* OpenDatabase(const std::string& path, int flags, std::string* whyNot = nullptr) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (whyNot) *whyNot = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 1);
+  RegisterSearchSupport(db);
   return db;
 }
 
 // Builds a complete empty book under a private name beside `path`, then links it into place;
 // the link fails without harm when another process was first, so a half-made book is never
 // seen under the real name.
-bool CreateBookFile(const std::string& path) {
+bool CreateBookFile(const std::string& path, std::string& whyNot) {
   std::random_device random;
   std::string temporary = path + ".new-" + std::to_string(getpid()) + "-" +
                           std::to_string(random());
-  sqlite3* db = OpenDatabase(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  // A folder that refuses new files says so plainly; SQLite would only say it cannot open.
+  if (access(FolderOf(path).c_str(), W_OK) != 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  sqlite3* db = OpenDatabase(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &whyNot);
   if (!db) return false;
   bool made = sqlite3_exec(db, "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE", nullptr, nullptr,
                            nullptr) == SQLITE_OK &&
-              CreateSchema(db) &&
+              CreateSchema(db) && CreateSearchIndexTable(db, true) &&
               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!made) whyNot = sqlite3_errmsg(db);
   made = sqlite3_close(db) == SQLITE_OK && made;
   bool linked = made && link(temporary.c_str(), path.c_str()) == 0;
+  if (made && !linked) whyNot = std::strerror(errno);
   bool raced = made && !linked && errno == EEXIST;
   unlink(temporary.c_str());
   unlink((temporary + "-wal").c_str());
@@ -126,32 +136,59 @@ std::string FitName(const std::string& name) {
   return name.substr(0, cut);
 }
 
-std::unique_ptr<BookFile> BookFile::Open(const std::string& path, OpenMode mode) {
-  if (path.empty()) return nullptr;
+std::unique_ptr<BookFile> BookFile::Open(const std::string& path, OpenMode mode,
+                                         std::string* whyNot) {
+  std::string reason;
+  auto fail = [&](std::string text) -> std::unique_ptr<BookFile> {
+    if (whyNot) *whyNot = std::move(text);
+    return nullptr;
+  };
+  if (path.empty()) return fail("no book file was named");
   FileState state = InspectFile(path);
   if (state == FileState::kMissing && mode == OpenMode::kCreateIfMissing) {
-    if (InspectFile(FolderOf(path)) == FileState::kMissing || !CreateBookFile(path)) return nullptr;
+    if (InspectFile(FolderOf(path)) == FileState::kMissing)
+      return fail("its folder " + FolderOf(path) + " does not exist");
+    if (!CreateBookFile(path, reason)) return fail("it cannot be created: " + reason);
     state = InspectFile(path);
   }
-  if (state != FileState::kBook) return nullptr;
-  sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE);
-  if (!db) return nullptr;
+  if (state == FileState::kMissing) return fail("the book file does not exist");
+  if (state != FileState::kBook) return fail("the file is not a book, or it is damaged");
+  sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE, &reason);
+  if (!db) return fail("it cannot be opened: " + reason);
   std::unique_ptr<BookFile> book(new BookFile(db));
-  if (!HasBookSchema(db)) return nullptr;
+  if (!HasBookSchema(db)) return fail("the file is not a book, or it is damaged");
   return book;
 }
 
 BookFile::~BookFile() { sqlite3_close(db_); }
 
 bool BookFile::InTransaction(const std::function<bool()>& change) {
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  // What SQLite says of the failing step, taken before a rollback replaces it.
+  auto refused = [this](const char* fallback) {
+    lastError_ = sqlite3_errcode(db_) != SQLITE_OK && sqlite3_errcode(db_) != SQLITE_DONE &&
+                         sqlite3_errcode(db_) != SQLITE_ROW
+                     ? sqlite3_errmsg(db_)
+                     : fallback;
+  };
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    refused("the book is locked");
+    return false;
+  }
   // A damaged file is never written: the check reads every page once, inside the write lock.
   bool sound = false;
   {
     SqliteStatement check(db_, "PRAGMA quick_check(1)");
     sound = check.Step() == SQLITE_ROW && check.Text(0) == "ok";
   }
-  if (sound && change() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (!sound) {
+    lastError_ = "the book is damaged";
+  } else if (!change()) {
+    refused("the book refused the change");
+  } else if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    return true;
+  } else {
+    refused("the change could not be committed");
+  }
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
@@ -224,7 +261,7 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
       insert.Bind(1, id).Bind(2, seq++).Bind(3, resource.url).Bind(4, resource.mimeType);
       if (!insert.BindBlob(5, resource.bytes).Run()) return false;
     }
-    return true;
+    return IndexArticle(db_, id);
   });
   return saved ? id : 0;
 }
@@ -236,6 +273,7 @@ bool BookFile::DeleteNode(std::int32_t id) {
     constexpr const char* kDoomed =
         "WITH RECURSIVE doomed(id) AS (SELECT ?1 UNION SELECT nodes.id FROM nodes "
         "JOIN doomed ON nodes.parent_id = doomed.id) ";
+    if (!UnindexArticles(db_, kDoomed, id)) return false;
     for (const char* table : {"resources", "pages"}) {
       std::string sql = std::string(kDoomed) + "DELETE FROM " + table +
                         " WHERE article_id IN (SELECT id FROM doomed)";
@@ -268,8 +306,11 @@ bool BookFile::MoveNode(std::int32_t id, std::int32_t targetFolderId) {
 bool BookFile::RenameNode(std::int32_t id, const std::string& name) {
   if (id == kBookTopLevelId || name.empty()) return false;
   return InTransaction([&] {
+    // An article's title is indexed: out under the old name, in under the new.
+    if (!UnindexArticles(db_, "WITH doomed(id) AS (SELECT ?1) ", id)) return false;
     SqliteStatement rename(db_, "UPDATE nodes SET name = ?2 WHERE id = ?1");
-    return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1;
+    return rename.Bind(1, id).Bind(2, FitName(name)).Run() && sqlite3_changes(db_) == 1 &&
+           IndexArticle(db_, id);
   });
 }
 

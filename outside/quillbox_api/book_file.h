@@ -4,6 +4,7 @@
 // file that is not a book is never written.
 #pragma once
 
+#include "outside/quillbox_api/search_index.h"
 #include "platform/html/page_content.h"
 
 #include <array>
@@ -51,8 +52,10 @@ inline constexpr std::size_t kMaxNameBytes = 127;
 class BookFile final {
  public:
   // Nothing when the path is not a book (missing, not an SQLite file of ours, truncated,
-  // unreadable) or, with kCreateIfMissing, when it cannot be created.
-  static std::unique_ptr<BookFile> Open(const std::string& path, OpenMode mode);
+  // unreadable) or, with kCreateIfMissing, when it cannot be created; then `whyNot`, when
+  // given, says which in words a user can act on.
+  static std::unique_ptr<BookFile> Open(const std::string& path, OpenMode mode,
+                                        std::string* whyNot = nullptr);
   ~BookFile();
   BookFile(const BookFile&) = delete;
   BookFile& operator=(const BookFile&) = delete;
@@ -85,10 +88,29 @@ class BookFile final {
   std::string BookPassword();
   bool SetBookPassword(const std::string& password);
 
+  // Full-text search (search_index.h). A book made before the index existed has none until
+  // BuildSearchIndex has run once; saves, renames and removals keep a built index up to date.
+  SearchIndexState SearchIndexStatus();
+  // Indexes every article not yet indexed, in small transactions, and marks the index complete.
+  // False when the book is damaged, busy past its time-out, or the progress answered false.
+  bool BuildSearchIndex(const IndexProgress& progress = {});
+  // kIndexDamaged when only the index is damaged (the articles read whole); thorough also reads
+  // every word of the index against its text, which takes as long as reading the whole book.
+  SearchIndexHealth CheckSearchIndex(bool thorough = false);
+  // Throws the index away and builds it again from the articles, which are left as they are.
+  // False when the articles themselves are damaged.
+  bool RebuildSearchIndex(const IndexProgress& progress = {});
+  SearchResults Search(const SearchRequest& request);
+
+  // Why the last change that failed was refused ("the book is damaged", "database or disk is
+  // full", ...); empty while none has failed.
+  const std::string& LastError() const { return lastError_; }
+
  private:
   explicit BookFile(sqlite3* db) : db_(db) {}
   bool InTransaction(const std::function<bool()>& change);
   sqlite3* db_;
+  std::string lastError_;
 };
 
 // Cuts a name to at most kMaxNameBytes bytes without splitting a UTF-8 character.

@@ -25,6 +25,11 @@ HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
     AddRef();
     return S_OK;
   }
+  if (riid == IID_IArticleSaverError) {
+    *object = static_cast<IArticleSaverError*>(this);
+    AddRef();
+    return S_OK;
+  }
   *object = nullptr;
   return E_NOINTERFACE;
 }
@@ -70,37 +75,55 @@ HRESULT ArticleSaver::SetProfileName(BSTR profile) {
   return S_OK;
 }
 
+HRESULT ArticleSaver::GetErrorText(BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = error_.empty() ? nullptr : BstrFromUtf8(error_);
+  return error_.empty() ? S_FALSE : S_OK;
+}
+
+HRESULT ArticleSaver::Failed(std::string cause, HRESULT result) {
+  error_ = std::move(cause);
+  return result;
+}
+
 HRESULT ArticleSaver::Store(book::ArticleContent article) {
   // What the caller set wins over what the document says about itself.
   if (!title_.empty()) article.title = title_;
   if (!url_.empty()) article.url = url_;
   if (article.title.empty()) article.title = article.url.empty() ? "Untitled" : article.url;
-  return StoreArticle(ResolveTarget(book_, folderId_), article) != 0 ? S_OK : E_FAIL;
+  std::string error;
+  if (StoreArticle(ResolveTarget(book_, folderId_), article, &error) == 0)
+    return Failed(std::move(error));
+  return S_OK;
 }
 
 HRESULT ArticleSaver::SaveWholeDocument(IDispatch* document) {
-  if (!document) return E_INVALIDARG;
+  error_.clear();
+  if (!document) return Failed("no document was given", E_INVALIDARG);
   auto article = ComposeWholeDocument(document);
-  return article ? Store(std::move(*article)) : E_FAIL;
+  return article ? Store(std::move(*article)) : Failed("the page could not be read");
 }
 
 HRESULT ArticleSaver::SaveHtmlText(BSTR html) {
+  error_.clear();
   const std::string text = Text(html);
-  if (text.empty()) return E_INVALIDARG;
+  if (text.empty()) return Failed("no markup was given", E_INVALIDARG);
   return Store(ComposeHtmlText(text));
 }
 
 HRESULT ArticleSaver::SaveSelection(IDispatch* document) {
-  if (!document) return E_INVALIDARG;
+  error_.clear();
+  if (!document) return Failed("no document was given", E_INVALIDARG);
   auto article = ComposeSelection(document);
   return article ? Store(std::move(*article)) : S_FALSE;  // nothing selected: nothing to store
 }
 
 HRESULT ArticleSaver::SaveMoreItems(IDispatch* document, LONG, LONG) {
-  if (!document) return E_INVALIDARG;
+  error_.clear();
+  if (!document) return Failed("no document was given", E_INVALIDARG);
   auto selection = ComposeSelection(document);
   auto whole = ComposeWholeDocument(document);
-  if (!whole) return E_FAIL;
+  if (!whole) return Failed("the page could not be read");
   MoreItemsOffer offer{title_.empty() ? whole->title : title_, url_.empty() ? whole->url : url_,
                        selection.has_value()};
   const MoreItemsChoice choice = ChooseMoreItems(offer);

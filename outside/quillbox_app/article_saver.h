@@ -11,7 +11,7 @@
 
 namespace qbx::saver {
 
-class ArticleSaver final : public IArticleSaver {
+class ArticleSaver final : public IArticleSaver, public IArticleSaverError {
  public:
   ArticleSaver();
 
@@ -51,12 +51,16 @@ class ArticleSaver final : public IArticleSaver {
   HRESULT SaveSelection(IDispatch* document) override;
   HRESULT SaveMoreItems(IDispatch* document, LONG first, LONG second) override;
 
+  HRESULT GetErrorText(BSTR* text) override;
+
   // Live objects of this library (for DllCanUnloadNow).
   static long LiveObjects();
 
  private:
   ~ArticleSaver();
   HRESULT Store(book::ArticleContent article);
+  // Every save call starts with no error and ends with the cause of its failure, if any.
+  HRESULT Failed(std::string cause, HRESULT result = E_FAIL);
 
   std::atomic<ULONG> references_{1};
   std::string book_;
@@ -66,6 +70,7 @@ class ArticleSaver final : public IArticleSaver {
   std::string profile_;
   LONG flagA_ = 0;
   LONG flagB_ = 0;
+  std::string error_;
 };
 
 }  // namespace qbx::saver

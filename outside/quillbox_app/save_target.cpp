@@ -24,16 +24,18 @@ std::int32_t StoreArticle(const SaveTarget& target, const book::ArticleContent& 
     if (error) *error = text;
     return 0;
   };
+  std::string whyNot;
   auto file = book::BookFile::Open(
-      target.book, target.isDefault ? book::OpenMode::kCreateIfMissing : book::OpenMode::kExistingOnly);
-  if (!file) return fail("cannot open the book " + target.book);
+      target.book, target.isDefault ? book::OpenMode::kCreateIfMissing : book::OpenMode::kExistingOnly,
+      &whyNot);
+  if (!file) return fail("cannot open the book " + target.book + ": " + whyNot);
   std::int32_t folder = target.folderId;
   if (folder != 0) {
     const auto node = file->GetNode(folder);
     if (!node || node->kind == 1) folder = 0;
   }
   const std::int32_t id = file->SaveArticle(folder, article);
-  if (id == 0) return fail("the book " + target.book + " did not take the article");
+  if (id == 0) return fail("the book " + target.book + " did not take the article: " + file->LastError());
   return id;
 }
 

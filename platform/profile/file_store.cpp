@@ -49,7 +49,9 @@ std::optional<FileSignature> SignatureOf(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, FileSignature& signature) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO or device put where a file is expected must not hang the open (nor the
+  // program's one thread); it is refused below. On a regular file the flag changes nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -63,6 +63,19 @@ void TrayIcon::Remove() {
   WriteStatus();
 }
 
+void TrayIcon::ShowMessage(const std::string& title, const std::string& text) {
+  constexpr int kShownMs = 15000;
+  icon_->showMessage(QString::fromStdString(title), QString::fromStdString(text),
+                     QSystemTrayIcon::Warning, kShownMs);
+  ++messageCount_;
+  lastMessage_.clear();
+  for (char c : title + "\n" + text) {
+    if (c == '\n') lastMessage_ += " | ";
+    else if (c != '\r') lastMessage_ += c;
+  }
+  WriteStatus();
+}
+
 void TrayIcon::CheckHost() {
   const bool available = QSystemTrayIcon::isSystemTrayAvailable();
   const bool cameBack = available && !hostAvailable_;
@@ -77,7 +90,9 @@ void TrayIcon::WriteStatus() const {
   if (!file.open(QIODevice::WriteOnly)) return;
   const std::string text = "[Tray]\nAdded=" + std::to_string(added_ ? 1 : 0) +
                            "\nIcon=" + std::to_string(iconNumber_) + "\nTip=" + tip_ +
-                           "\nAddCount=" + std::to_string(addCount_) + "\n";
+                           "\nAddCount=" + std::to_string(addCount_) +
+                           "\nMessageCount=" + std::to_string(messageCount_) +
+                           "\nLastMessage=" + lastMessage_ + "\n";
   file.write(text.data(), static_cast<qint64>(text.size()));
   file.commit();
 }

@@ -40,11 +40,15 @@ class TrayIcon final : public QObject {
   BOOL Modify(int iconNumber, const QIcon& icon, const std::string& tip);
   // NIM_DELETE.
   void Remove();
+  // A notification beside the icon (a balloon) that closes by itself; nothing waits for it.
+  void ShowMessage(const std::string& title, const std::string& text);
 
   bool IsAdded() const { return added_; }
   int IconNumber() const { return iconNumber_; }
   const std::string& Tip() const { return tip_; }
   int AddCount() const { return addCount_; }
+  int MessageCount() const { return messageCount_; }
+  const std::string& LastMessage() const { return lastMessage_; }
 
   // Checks whether a tray host appeared since the last check; called every second by a timer of
   // its own, public so that a test can drive it.
@@ -62,4 +66,6 @@ class TrayIcon final : public QObject {
   int iconNumber_ = 0;
   std::string tip_;
   int addCount_ = 0;
+  int messageCount_ = 0;
+  std::string lastMessage_;  // title and text, line breaks as " | "
 };

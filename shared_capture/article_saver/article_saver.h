@@ -43,3 +43,19 @@ class IArticleSaver : public IDispatch {
  protected:
   ~IArticleSaver() = default;
 };
+
+// Beside the saving interface, on the same object: why the last save call failed, so that a
+// caller can tell its user. The saving interface's own results stay as they are.
+// {307AD0CD-D74F-4EDA-BCE1-505656566EE9}
+inline constexpr IID IID_IArticleSaverError = {
+    0x307AD0CD, 0xD74F, 0x4EDA, {0xBC, 0xE1, 0x50, 0x56, 0x56, 0x56, 0x6E, 0xE9}};
+
+class IArticleSaverError : public IUnknown {
+ public:
+  // S_OK and a new BSTR (freed by the caller) with the cause when the last save call failed;
+  // S_FALSE and null when it did not fail or none was made.
+  virtual HRESULT GetErrorText(BSTR* text) = 0;
+
+ protected:
+  ~IArticleSaverError() = default;
+};

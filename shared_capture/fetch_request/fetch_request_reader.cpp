@@ -2,18 +2,15 @@
 #include "shared_capture/fetch_request/fetch_request.h"
 
 #include "platform/profile/profile.h"
+#include "shared_capture/task_file/ini_values.h"
 
 #include <cctype>
 #include <climits>
 
 namespace {
 
-constexpr DWORD kValueBuffer = 1023;  // 1022 characters and the terminator
-
 std::string ReadValue(const std::string& file, const char* key) {
-  char value[kValueBuffer] = {};
-  GetPrivateProfileString(kFetchRequestSection, key, "", value, kValueBuffer, file.c_str());
-  return value;
+  return ReadWholeValue(file, kFetchRequestSection, key);
 }
 
 }  // namespace
@@ -53,6 +50,14 @@ FetchRequest ReadAndClearFetchRequest(const std::string& requestFile) {
   return request;
 }
 
-void WriteFetchFinished(const std::string& requestFile) {
-  WritePrivateProfileString(kFetchRequestSection, kFetchFinishedKey, "1", requestFile.c_str());
+BOOL WriteFetchFinished(const std::string& requestFile, const FetchOutcome& outcome) {
+  std::string text = outcome.saved ? std::string() : outcome.errorText;
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return WritePrivateProfileStrings(
+      {{kFetchRequestSection, kFetchResultKey, outcome.saved ? kFetchResultSaved : kFetchResultFailed},
+       {kFetchRequestSection, kFetchErrorTextKey, text},
+       {kFetchRequestSection, kFetchFinishedKey, "1"}},
+      requestFile.c_str());
 }

@@ -2,70 +2,71 @@
 
 #include "platform/profile/profile.h"
 #include "shared_capture/settings/settings.h"
+#include "shared_capture/task_file/ini_values.h"
 
 #include <algorithm>
-
-namespace {
-
-// A line break cannot be stored in an ini value; the value is kept up to it, so that nothing
-// after it can turn into a key of its own.
-std::string Storable(const std::string& value) {
-  return value.substr(0, value.find_first_of("\r\n"));
-}
-
-}  // namespace
 
 std::vector<TaskRecord> ReadTaskFile(const std::string& path) {
   const int count =
       std::min(ReadInt(path, kTaskFileCommonSection, kTaskFileCountKey, 0), kMostTasksInTaskFile);
   std::vector<TaskRecord> tasks;
-  for (int i = 0; i < count; ++i) {
-    const std::string section = IntToText(i);
-    TaskRecord task;
-    task.BookFileName = ReadText(path, section, kTaskFileBookFileNameKey);
-    task.SourceURL = ReadText(path, section, kTaskFileSourceUrlKey);
-    task.Title = ReadText(path, section, kTaskFileTitleKey);
-    task.URL = ReadText(path, section, kTaskFileUrlKey);
-    task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
-    task.ProfileName = ReadText(path, section, kTaskFileProfileNameKey);
-    tasks.push_back(std::move(task));
-  }
+  for (int i = 0; i < count; ++i) tasks.push_back(ReadTaskSection(path, IntToText(i)));
   return tasks;
+}
+
+TaskRecord ReadTaskSection(const std::string& path, const std::string& section) {
+  TaskRecord task;
+  task.BookFileName = ReadWholeValue(path, section, kTaskFileBookFileNameKey);
+  task.SourceURL = ReadWholeValue(path, section, kTaskFileSourceUrlKey);
+  task.Title = ReadWholeValue(path, section, kTaskFileTitleKey);
+  task.URL = ReadWholeValue(path, section, kTaskFileUrlKey);
+  task.ParentID = ReadInt(path, section, kTaskFileParentIdKey, 0);
+  task.ProfileName = ReadWholeValue(path, section, kTaskFileProfileNameKey);
+  return task;
+}
+
+std::vector<PrivateProfileWrite> TaskSectionWrites(const std::string& section,
+                                                   const TaskRecord& task) {
+  return {{section, kTaskFileBookFileNameKey, StorableText(task.BookFileName)},
+          {section, kTaskFileSourceUrlKey, StorableAddress(task.SourceURL)},
+          {section, kTaskFileTitleKey, StorableText(task.Title)},
+          {section, kTaskFileUrlKey, StorableAddress(task.URL)},
+          {section, kTaskFileParentIdKey, IntToText(task.ParentID)},
+          {section, kTaskFileProfileNameKey, StorableText(task.ProfileName)}};
 }
 
 bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks) {
   // One atomic replacement with the layout the writes one by one would give: a reader (the
   // hand-off receiver, another program) never sees half a list, and a long list is written once.
+  return WritePrivateProfileStrings(TaskFileWrites(tasks), path.c_str()) != FALSE;
+}
+
+std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& tasks) {
   std::vector<PrivateProfileWrite> writes;
   writes.reserve(1 + tasks.size() * 6);
   writes.push_back(
       {kTaskFileCommonSection, kTaskFileCountKey, IntToText(static_cast<int>(tasks.size()))});
   for (size_t i = 0; i < tasks.size(); ++i) {
-    const TaskRecord& task = tasks[i];
-    const std::string section = IntToText(static_cast<int>(i));
-    writes.push_back({section, kTaskFileBookFileNameKey, Storable(task.BookFileName)});
-    writes.push_back({section, kTaskFileSourceUrlKey, Storable(task.SourceURL)});
-    writes.push_back({section, kTaskFileTitleKey, Storable(task.Title)});
-    writes.push_back({section, kTaskFileUrlKey, Storable(task.URL)});
-    writes.push_back({section, kTaskFileParentIdKey, IntToText(task.ParentID)});
-    writes.push_back({section, kTaskFileProfileNameKey, Storable(task.ProfileName)});
+    for (PrivateProfileWrite& write : TaskSectionWrites(IntToText(static_cast<int>(i)), tasks[i]))
+      writes.push_back(std::move(write));
   }
-  return WritePrivateProfileStrings(writes, path.c_str()) != FALSE;
+  return writes;
 }
 
 std::string OneTaskFileText(const TaskRecord& task) {
-  const auto key = [](const char* name, const std::string& value) {
-    return std::string(name) + "=" + value;
-  };
-  std::vector<std::string> lines = {"[" + std::string(kTaskFileCommonSection) + "]",
-                                    key(kTaskFileCountKey, "1"), "[0]",
-                                    key(kTaskFileBookFileNameKey, task.BookFileName),
-                                    key(kTaskFileParentIdKey, IntToText(task.ParentID)),
-                                    key(kTaskFileUrlKey, task.URL)};
-  if (!task.SourceURL.empty()) lines.push_back(key(kTaskFileSourceUrlKey, task.SourceURL));
-  lines.push_back(key(kTaskFileProfileNameKey, task.ProfileName));
-  lines.push_back(key(kTaskFileTitleKey, task.Title));
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
+  const auto key = [&line](const char* name, const std::string& value) {
+    line(std::string(name) + "=" + value);
+  };
+  line("[" + std::string(kTaskFileCommonSection) + "]");
+  key(kTaskFileCountKey, "1");
+  line("[0]");
+  key(kTaskFileBookFileNameKey, StorableText(task.BookFileName));
+  key(kTaskFileParentIdKey, IntToText(task.ParentID));
+  key(kTaskFileUrlKey, StorableAddress(task.URL));
+  if (!task.SourceURL.empty()) key(kTaskFileSourceUrlKey, StorableAddress(task.SourceURL));
+  key(kTaskFileProfileNameKey, StorableText(task.ProfileName));
+  key(kTaskFileTitleKey, StorableText(task.Title));
   return text;
 }

@@ -3,6 +3,7 @@
 // definition of the format for every program that writes or reads task lists.
 #pragma once
 
+#include "platform/profile/profile.h"
 #include "shared_capture/task_file/task_record.h"
 
 #include <string>
@@ -29,6 +30,15 @@ std::vector<TaskRecord> ReadTaskFile(const std::string& path);
 // Writes Count and every task's six keys in the format's order, as one atomic replacement of the
 // file; sections of an earlier, longer list stay (Count decides). False when it cannot be written.
 bool WriteTaskFile(const std::string& path, const std::vector<TaskRecord>& tasks);
+
+// One task's section of a task file: its six keys, a missing one empty (ParentID 0); and the
+// writes of those keys in the format's order.
+TaskRecord ReadTaskSection(const std::string& path, const std::string& section);
+std::vector<PrivateProfileWrite> TaskSectionWrites(const std::string& section, const TaskRecord& task);
+
+// The writes WriteTaskFile makes, in their order, for a caller that adds keys of its own to the
+// same one replacement of the file.
+std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& tasks);
 
 // The bytes of a task file holding just `task`, as a sender writes it in text mode: the lines
 // "[Common]", "Count=1", "[0]", BookFileName, ParentID, URL, SourceURL (only when not empty),

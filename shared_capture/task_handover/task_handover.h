@@ -4,11 +4,19 @@
 // "Software\Tarnwick\Quillbox Express" and posts message 2126 to the window
 // "QuillboxExpress_Taskdock_Window", starting "Taskdock.exe" first when that window is missing;
 // Taskdock takes the value and merges the file.
+//
+// There is one file and one value, so senders take turns on the senders' lock (a file beside the
+// hand-over file): a sender writes, under the lock, only once the previous hand-over has been
+// taken (the value is gone), and Taskdock takes a hand-over under the same lock (reads and
+// deletes the value, reads the file whole). However many senders there are, every task arrives
+// once; a sender that cannot hand over within its bound says so.
 #pragma once
 
 #include "shared_capture/task_file/task_record.h"
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 inline constexpr char kTaskdockWindowText[] = "QuillboxExpress_Taskdock_Window";
 inline constexpr char kTaskdockProgramFile[] = "Taskdock.exe";
@@ -18,11 +26,17 @@ inline constexpr char kHandOverRegistryValue[] = "AddTasksFromFile";
 inline constexpr char kHandOverFileName[] = "addlink.qtl";
 inline constexpr int kTaskdockStartPolls = 3000;
 
+// How long a sender waits without progress: for the previous hand-over to be taken, or for its
+// turn while other senders hand over (each hand-over made by another sender starts it anew).
+inline constexpr std::chrono::milliseconds kHandOverWaitBound{20000};
+
 // --- Senders -----------------------------------------------------------------------------------
 
 // The private temporary folder + "Quillbox/" + "addlink.qtl" (the folder created); "" when the
 // platform refuses the temporary path (a folder of another user, a link, one others may enter).
 std::string HandOverFilePath();
+// The senders' lock beside it ("addlink.qtl.lock"); "" without the private folder.
+std::string HandOverLockPath();
 
 // Starts program folder + "Taskdock.exe" when no Taskdock window exists and waits for its window
 // for at most 3000 rounds of one message and 1 ms. True when the window exists.
@@ -30,21 +44,41 @@ bool EnsureTaskdockRuns(const std::string& programFolder);
 
 enum class HandOverResult {
   kHandedOver,
-  kNoPrivateFolder,  // the temporary path was refused: nothing written anywhere
-  kFileNotWritten,   // the hand-over file could not be created or written in full
+  kNoPrivateFolder,    // the temporary path was refused: nothing written anywhere
+  kNotTaken,           // the previous hand-over was not taken within the bound: nothing written
+  kFileNotWritten,     // the hand-over file could not be created or written in full
+  kValueNotStored,     // the registry value could not be written
 };
 
-// The whole hand-over of one task: makes sure Taskdock runs, writes the one-task file, stores its
-// path in the registry and posts message 2126 to the window found at that moment. Without a
-// private temporary folder nothing is started or written.
-HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFolder);
+// The whole hand-over of one task: makes sure Taskdock runs (under the lock, so senders arriving
+// together start one Taskdock), waits until the previous hand-over has been taken, then, under
+// the lock, writes the one-task file, stores its path in the registry and posts message 2126 to
+// the window found at that moment. Without a private temporary folder nothing is started or
+// written.
+HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFolder,
+                            std::chrono::milliseconds bound = kHandOverWaitBound);
+
+// What a sender says when the hand-over failed, for the user.
+const char* HandOverFailureText(HandOverResult result);
 
 // Writes the one-task file at `path`, replacing an earlier file. False when the file cannot be
 // created or fully written.
 bool WriteHandOverFile(const std::string& path, const TaskRecord& task);
 
+// --- Both ------------------------------------------------------------------------------------
+
+// Whether a hand-over waits in the registry value (not yet taken by Taskdock).
+bool HandOverWaiting();
+
 // --- Taskdock ----------------------------------------------------------------------------------
 
-// Takes the path a sender left: reads the value into a zeroed 1024-byte buffer and, when it was
-// read, deletes it. False when there is no key or value (nothing is changed then).
-bool TakeHandedOverTaskFile(std::string& path);
+enum class TakeResult {
+  kNothingWaiting,
+  kTaken,
+  kSenderBusy,  // a sender holds the lock this moment: try again shortly
+};
+
+// Takes what a sender left, under the senders' lock: reads the value whole and deletes it, then
+// reads the task file it names whole into `tasks` (a missing, unreadable or special file gives
+// none). Never waits for the lock.
+TakeResult TakeHandedOverTasks(std::vector<TaskRecord>& tasks);

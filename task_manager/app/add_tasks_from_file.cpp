@@ -3,11 +3,12 @@
 #include "shared_capture/task_handover/task_handover.h"
 #include "task_manager/task_list/task_list.h"
 
-#include <string>
+#include <utility>
+#include <vector>
 
-bool AddTasksFromHandOffFile(TaskList& tasks) {
-  std::string path;
-  if (!TakeHandedOverTaskFile(path)) return false;
-  tasks.Load(path);
-  return true;
+TakeResult AddTasksFromHandOffFile(TaskList& tasks) {
+  std::vector<TaskRecord> handedOver;
+  const TakeResult result = TakeHandedOverTasks(handedOver);
+  if (result == TakeResult::kTaken) tasks.AppendAll(std::move(handedOver));
+  return result;
 }

@@ -2,8 +2,10 @@
 // (shared_capture/task_handover).
 #pragma once
 
+#include "shared_capture/task_handover/task_handover.h"
+
 class TaskList;
 
-// When a sender's path was waiting, takes it and appends the file's tasks to the list (the file
-// stays). Returns true when a path was taken.
-bool AddTasksFromHandOffFile(TaskList& tasks);
+// When a sender's hand-over was waiting, takes it and appends its tasks to the list, notifying
+// once (the file stays). kSenderBusy: a sender held the lock, nothing was taken yet.
+TakeResult AddTasksFromHandOffFile(TaskList& tasks);

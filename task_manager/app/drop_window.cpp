@@ -74,7 +74,11 @@ void DropWindow::Initialize(const std::string& settingsFile,
   SetWindowText(handle_, kTaskdockWindowText);
   setWindowTitle(QString::fromLatin1(kTaskdockWindowText));
   // 8. the automatic task file
-  if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) tasks_.Load(automaticTaskFile);
+  if (services_.loadAutomaticTasks) {
+    services_.loadAutomaticTasks();
+  } else if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) {
+    tasks_.Load(automaticTaskFile);
+  }
   // 11. place and visibility
   const int left = ReadInt(settingsFile, "DragAndDropWnd", "Left", ScreenWidth() - 120);
   const int top = ReadInt(settingsFile, "DragAndDropWnd", "Top", 120);
@@ -83,6 +87,10 @@ void DropWindow::Initialize(const std::string& settingsFile,
   SetTileVisible(visible);
   // 12. dropped links, text and HTML become tasks of the list
   AttachContentDropTarget(this, tasks_);
+  // A hand-over whose message came while this window had no text yet (a sender that started
+  // Taskdock and did not see it in time) waits in the registry: it is taken as if its message
+  // came now. Without one, the message does nothing.
+  PostMessage(handle_, kMessageAddTasksFromFile, 0, 0);
 }
 
 void DropWindow::SetTileVisible(bool visible) {
@@ -103,6 +111,8 @@ void DropWindow::RefreshTray() {
   in.frameIndex = frameIndex_;
   in.finishText = Text("strTaskFinish");
   in.pauseText = Text("strTaskPause");
+  in.failedCount = services_.failedCount ? services_.failedCount() : 0;
+  in.failedLogName = services_.failedLogName;
   const TrayDisplay display = ChooseTrayDisplay(in);
   frameIndex_ = display.nextFrameIndex;
   tray_->Modify(display.iconNumber, IconForNumber(display.iconNumber), display.tip);

@@ -27,6 +27,13 @@ class DropWindow final : public QWidget, public MessageHandler {
     std::function<void()> exit;                             // the exit sequence
     std::function<void(UINT command)> trayCommand;          // menu commands other than exit
     std::function<void(QPoint at)> showTrayMenu;
+    // Start-up step 8: loads the automatic task file; empty: the list loads it itself.
+    std::function<void()> loadAutomaticTasks;
+    // Writes the list to disk now (after a hand-over, whose sender counts it delivered).
+    std::function<void()> writeTasksNow;
+    // Tasks failed since start, and the name of their log, for the tray tip.
+    std::function<int()> failedCount;
+    std::string failedLogName;
   };
 
   // `owner` is the hidden main window; the tile is a tool window owned by it, so it gets no
@@ -41,6 +48,10 @@ class DropWindow final : public QWidget, public MessageHandler {
 
   HWND Handle() const { return handle_; }
   TrayIcon& Tray() { return *tray_; }
+  // A notification beside the tray icon; nothing before the icon is there.
+  void ShowTrayMessage(const std::string& title, const std::string& text) {
+    if (tray_) tray_->ShowMessage(title, text);
+  }
   int AnimationFrameIndex() const { return frameIndex_; }
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

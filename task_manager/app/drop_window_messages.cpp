@@ -6,6 +6,7 @@
 #include "task_manager/task_runner/task_runner.h"
 
 #include <QCursor>
+#include <QTimer>
 
 LRESULT DropWindow::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == taskbarCreated_ && taskbarCreated_ != 0) return OnTaskbarCreated();
@@ -16,7 +17,19 @@ LRESULT DropWindow::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lPar
       RefreshTray();
       return 0;
     case kMessageAddTasksFromFile:
-      AddTasksFromHandOffFile(tasks_);
+      // A sender holds the lock for a moment only; the message comes again a little later, and
+      // the UI thread never waits for the lock. Tasks taken are on disk before anything else.
+      switch (AddTasksFromHandOffFile(tasks_)) {
+        case TakeResult::kSenderBusy:
+          QTimer::singleShot(kHandOverRetryMs, this,
+                             [self = handle_] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
+          break;
+        case TakeResult::kTaken:
+          if (services_.writeTasksNow) services_.writeTasksNow();
+          break;
+        default:
+          break;
+      }
       return 0;
     case kMessageReloadQuickSave:
       // Quick-save items and their hot keys are not part of this program yet: there is nothing

@@ -3,6 +3,7 @@
 #include "platform/windows/window_station.h"
 #include "shared_capture/fetch_request/fetch_request.h"
 #include "shared_capture/settings/settings.h"
+#include "task_manager/app/failed_tasks.h"
 #include "task_manager/app/taskdock_app.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/termination_signals.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
   paths.automaticTaskFile = DataFolder() + "QuillboxExpress.qtl";
   paths.fetchRequestFile = FetchRequestFile();
   paths.programFolder = ProgramFolder();
+  paths.failedTasksLog = DataFolder() + kFailedTasksLogName;
 
   TaskdockApp taskdock(tasks, taskbarCreated, std::move(paths), BookLibraryTextLookup());
   taskdock.Start();

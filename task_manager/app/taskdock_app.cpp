@@ -1,7 +1,9 @@
 #include "task_manager/app/taskdock_app.h"
 
 #include "shared_capture/settings/settings.h"
+#include "task_manager/app/automatic_task_file.h"
 #include "task_manager/app/drop_window.h"
+#include "task_manager/app/failed_tasks.h"
 #include "task_manager/app/hidden_main_window.h"
 #include "task_manager/app/tray_commands.h"
 #include "task_manager/app/tray_menu.h"
@@ -20,12 +22,39 @@ TaskdockApp::TaskdockApp(TaskList& tasks, UINT taskbarCreated, TaskdockPaths pat
       paths_(std::move(paths)),
       loadText_(std::move(loadText)) {}
 
-TaskdockApp::~TaskdockApp() { DestroyWindows(); }
+TaskdockApp::~TaskdockApp() {
+  tasks_.SetChangeListener({});
+  DestroyWindows();
+}
 
 void TaskdockApp::Start() {
-  runner_ = std::make_unique<TaskRunner>(tasks_, paths_.fetchRequestFile, paths_.programFolder);
+  failed_ = std::make_unique<FailedTasks>(
+      paths_.failedTasksLog, [this](const std::string& title, const std::string& text) {
+        if (drop_) drop_->ShowTrayMessage(title, text);
+      });
+  automaticTasks_ = std::make_unique<AutomaticTaskFile>(
+      tasks_, paths_.automaticTaskFile, paths_.settingsFile, paths_.fetchRequestFile,
+      [this](const std::string& problem) { failed_->TaskListNotSaved(problem); });
+  tasks_.SetChangeListener([this] { automaticTasks_->Changed(); });
+  TaskRunner::Services runnerServices;
+  runnerServices.taskFailed = [this](const TaskRecord& task, const std::string& cause) {
+    failed_->TaskFailed(task, cause);
+  };
+  runnerServices.held = [this](const std::string& problem) { failed_->QueueHeld(problem); };
+  runnerServices.dispatched = [this](const TaskRecord& task, const std::string& taskId) {
+    automaticTasks_->Dispatched(task, taskId);
+  };
+  runnerServices.ended = [this](const std::string& taskId) { automaticTasks_->FetchEnded(taskId); };
+  runner_ = std::make_unique<TaskRunner>(tasks_, paths_.fetchRequestFile, paths_.programFolder,
+                                         std::move(runnerServices));
   mainWindow_ = std::make_unique<HiddenMainWindow>();
   DropWindow::Services services;
+  services.loadAutomaticTasks = [this] {
+    if (auto unfinished = automaticTasks_->Load()) runner_->Adopt(unfinished->task, unfinished->taskId);
+  };
+  services.writeTasksNow = [this] { automaticTasks_->WriteNow(); };
+  services.failedCount = [this] { return failed_->Count(); };
+  services.failedLogName = kFailedTasksLogName;
   services.loadText = loadText_;
   services.exit = [this] { Exit(); };
   services.trayCommand = [this](UINT command) {
@@ -51,8 +80,7 @@ void TaskdockApp::Exit() {
   WriteInt(settings, "DragAndDropWnd", "Left", drop_->x());
   WriteInt(settings, "DragAndDropWnd", "Top", drop_->y());
   WriteBool(settings, "DragAndDropWnd", "Visible", drop_->isVisible());
-  if (ReadInt(settings, "Common", "AutoSaveLoadTasks", 1) != 0)
-    tasks_.Save(paths_.automaticTaskFile);
+  if (ReadInt(settings, "Common", "AutoSaveLoadTasks", 1) != 0) automaticTasks_->WriteNow();
   drop_->Tray().Remove();
   // The command is still being handled by the drop window: destroy it once that has returned.
   DestroyWindowsAndQuitOutsideNestedLoops();

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+class AutomaticTaskFile;
 class DropWindow;
+class FailedTasks;
 class HiddenMainWindow;
 class TaskList;
 class TaskDialogCommands;
@@ -21,6 +23,7 @@ struct TaskdockPaths {
   std::string automaticTaskFile;  // data folder + "QuillboxExpress.qtl"
   std::string fetchRequestFile;   // FetchRequestFile()
   std::string programFolder;      // ends with '/'
+  std::string failedTasksLog;     // data folder + "Failed.log"
 };
 
 class TaskdockApp final {
@@ -47,6 +50,8 @@ class TaskdockApp final {
   UINT taskbarCreated_;
   TaskdockPaths paths_;
   TextLookup loadText_;
+  std::unique_ptr<AutomaticTaskFile> automaticTasks_;
+  std::unique_ptr<FailedTasks> failed_;
   std::unique_ptr<TaskRunner> runner_;
   std::unique_ptr<HiddenMainWindow> mainWindow_;
   DropWindow* drop_ = nullptr;  // owned by the hidden main window

@@ -13,6 +13,9 @@ constexpr UINT kMessageTaskListChanged = 2125;
 constexpr UINT kMessageAddTasksFromFile = kAddTasksFromFileMessage;
 constexpr UINT kMessageReloadQuickSave = 2127;
 
+// When a sender holds the hand-over lock, message 2126 is posted again after this many ms.
+constexpr int kHandOverRetryMs = 5;
+
 constexpr WPARAM kRunnerTimerId = 1;
 constexpr int kRunnerTimerPeriodMs = 1000;
 

@@ -16,6 +16,8 @@ struct TrayInputs {
   int frameIndex = 0;        // next animation frame, 0 to 7
   std::string finishText;    // localized "strTaskFinish", may be empty
   std::string pauseText;     // localized "strTaskPause", may be empty
+  int failedCount = 0;       // tasks failed since start; named in the tip with the log's name
+  std::string failedLogName; // the log of failed tasks, "Failed.log"
 };
 
 struct TrayDisplay {

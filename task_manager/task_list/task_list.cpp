@@ -17,14 +17,14 @@ TaskList::~TaskList() { WriteBool(settingsFile_, "Common", "Running", running_);
 int TaskList::Append(const TaskRecord& task) {
   records_.push_back(task);
   int index = static_cast<int>(records_.size()) - 1;
-  Notify();
+  Changed();
   return index;
 }
 
 int TaskList::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return 0;
   records_.erase(records_.begin() + index);
-  Notify();
+  Changed();
   return 1;
 }
 
@@ -36,7 +36,15 @@ int TaskList::GetAt(int index, TaskRecord& task) const {
 
 int TaskList::Count() const { return static_cast<int>(records_.size()); }
 
-void TaskList::RemoveAll() { records_.clear(); }
+void TaskList::RemoveAll() {
+  records_.clear();
+  if (listener_) listener_();
+}
+
+void TaskList::Changed() {
+  if (listener_) listener_();
+  Notify();
+}
 
 void TaskList::AddObserver(HWND window) { observers_.push_back(window); }
 
@@ -50,12 +58,18 @@ void TaskList::SetRunning(int flag) {
 }
 
 int TaskList::Load(const std::string& path) {
-  for (TaskRecord& task : ReadTaskFile(path)) records_.push_back(std::move(task));
-  Notify();
+  AppendAll(ReadTaskFile(path));
   return 1;
+}
+
+void TaskList::AppendAll(std::vector<TaskRecord> tasks) {
+  for (TaskRecord& task : tasks) records_.push_back(std::move(task));
+  Changed();
 }
 
 int TaskList::Save(const std::string& path) const {
   WriteTaskFile(path, records_);  // a failed write is not reported
   return 1;
 }
+
+std::vector<PrivateProfileWrite> TaskList::TaskFileWrites() const { return ::TaskFileWrites(records_); }

@@ -2,6 +2,7 @@
 // task file (".qtl") it is saved to and loaded from.
 #pragma once
 
+#include "platform/profile/profile.h"
 #include "platform/win_types.h"
 #include "shared_capture/task_file/task_record.h"
 
@@ -34,8 +35,13 @@ class TaskList {
   void RemoveAll();
   // Appends the file's tasks after the present ones, then Notify once. Always 1.
   int Load(const std::string& path);
+  // Appends the tasks after the present ones, then Notify once.
+  void AppendAll(std::vector<TaskRecord> tasks);
   // Writes the whole list; sections of an earlier, longer save stay. Always 1.
   int Save(const std::string& path) const;
+  // The writes Save makes, in their order, for a caller that adds keys of its own to the same
+  // one replacement of the file.
+  std::vector<PrivateProfileWrite> TaskFileWrites() const;
 
   void AddObserver(HWND window);
   // Posts message 2125 (both parameters 0) to every observer, in registration order.
@@ -45,9 +51,17 @@ class TaskList {
   // Any nonzero flag counts as 1; then Notify.
   void SetRunning(int flag);
 
+  // Called after every change of the records (RemoveAll included), before the observers
+  // handle their message; not a notification of its own.
+  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
  private:
+  // The listener, then Notify.
+  void Changed();
+
   std::string settingsFile_;
   Poster poster_;
+  std::function<void()> listener_;
   int running_ = 1;
   std::vector<TaskRecord> records_;
   std::vector<HWND> observers_;

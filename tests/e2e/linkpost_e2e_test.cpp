@@ -6,13 +6,23 @@
 #include "platform/registry/registry.h"
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace e2e {
 namespace {
@@ -20,18 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTaskdockWindow = kTaskdockWindowText;
-
-bool HandOverWaiting() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOverRegistryKey, 0, KEY_READ,
-                   &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
-}
 
 int RunLinkpost(const QStringList& arguments) {
   QProcess linkpost;
@@ -85,11 +83,142 @@ TEST_F(LinkpostEndToEnd, StartsTaskdockWhenItIsNotRunningAndTheTaskArrives) {
             (std::vector<std::string>{"http://127.0.0.1:9/started"}));
 }
 
+// --- Bursts of senders -------------------------------------------------------------------------
+
+// Runs Linkpost once per address, one after the other or all at once, and answers their exit
+// codes. posix_spawn keeps no pipes open, so hundreds can run together.
+std::vector<int> RunLinkposts(const std::vector<std::string>& addresses, bool atOnce) {
+  const std::string program = ProgramFolder() + "Linkpost.exe";
+  std::vector<int> codes;
+  std::vector<pid_t> running;
+  const auto wait = [&codes](pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1000);
+  };
+  for (const std::string& address : addresses) {
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      codes.push_back(-2000);
+      continue;
+    }
+    if (atOnce) running.push_back(pid);
+    else wait(pid);
+  }
+  for (pid_t pid : running) wait(pid);
+  return codes;
+}
+
+// The Taskdock processes of this test's sandbox (other tests run Taskdocks of their own).
+int TaskdocksOfThisSandbox() {
+  const std::string mine = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "Taskdock.exe") continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(in, variable, '\0');) {
+      if (variable == mine) ++count;
+    }
+  }
+  return count;
+}
+
+struct BurstCase {
+  const char* name;
+  int senders;
+  bool atOnce;
+  bool taskdockRunning;
+};
+
+class LinkpostBurst : public LinkpostEndToEnd, public testing::WithParamInterface<BurstCase> {};
+
+// Whatever the number of senders: every task arrives once, none is lost, none repeated, and
+// every sender says it handed over.
+TEST_P(LinkpostBurst, EveryTaskArrivesOnce) {
+  std::unique_ptr<Taskdock> taskdock;
+  if (GetParam().taskdockRunning) {
+    taskdock = std::make_unique<Taskdock>();
+    ASSERT_TRUE(taskdock->Start());
+  } else {
+    ASSERT_FALSE(FindWindow(nullptr, kTaskdockWindow));
+  }
+  std::vector<std::string> addresses;
+  for (int i = 0; i < GetParam().senders; ++i) {
+    addresses.push_back("http://127.0.0.1:9/burst/" + std::to_string(i));
+  }
+  const std::vector<int> codes = RunLinkposts(addresses, GetParam().atOnce);
+  EXPECT_EQ(codes, std::vector<int>(addresses.size(), 0));
+  ASSERT_TRUE(Await([] { return !HandOverWaiting(); }, 60000)) << "Taskdock never took the last";
+  ASSERT_TRUE(Await([] { return TaskdocksOfThisSandbox() == 1; }, 20000))
+      << TaskdocksOfThisSandbox() << " Taskdocks";
+
+  if (taskdock) {
+    ASSERT_TRUE(taskdock->Exit());
+  } else {
+    PostMessage(FindWindow(nullptr, kTaskdockWindow), 0x0111 /* WM_COMMAND */, 32796, 0);
+    ASSERT_TRUE(Await([] { return TaskdocksOfThisSandbox() == 0; }, 20000));
+  }
+  std::vector<std::string> arrived = TaskUrls(AutomaticTaskFile());
+  std::sort(arrived.begin(), arrived.end());
+  std::sort(addresses.begin(), addresses.end());
+  EXPECT_EQ(arrived, addresses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, LinkpostBurst,
+    testing::Values(BurstCase{"TwoHundredOneAfterAnother", 200, false, true},
+                    BurstCase{"TwoHundredAtOnce", 200, true, true},
+                    BurstCase{"TwentyAtOnceWithoutTaskdock", 20, true, false}),
+    [](const testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+// --- What an address may hold ------------------------------------------------------------------
+
+struct AddressCase {
+  const char* name;
+  std::string address;      // Linkpost's command line
+  std::string arrivedUrl;   // the task's URL in Taskdock's list
+};
+
+class LinkpostAddress : public LinkpostEndToEnd,
+                        public testing::WithParamInterface<AddressCase> {};
+
+// The address arrives whole as the URL of one task; nothing in it can set another key.
+TEST_P(LinkpostAddress, ArrivesWholeAsTheUrlOfOneTask) {
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  EXPECT_EQ(RunLinkpost({QString::fromStdString(GetParam().address)}), 0);
+  ASSERT_TRUE(Await([] { return !HandOverWaiting(); }, 20000));
+  ASSERT_TRUE(taskdock.Exit());
+  const std::string list = AutomaticTaskFile();
+  EXPECT_EQ(TaskUrls(list), std::vector<std::string>{GetParam().arrivedUrl});
+  EXPECT_EQ(IniText(list, "0", "Title"), "");
+  EXPECT_EQ(IniText(list, "0", "SourceURL"), "");
+  EXPECT_EQ(IniText(list, "0", "ProfileName"), "Default");
+  EXPECT_EQ(IniText(list, "0", "BookFileName"), "");
+}
+
+// 2,009 characters, most of them three bytes long in UTF-8.
+std::string LongNonAsciiAddress() {
+  std::string address = "http://127.0.0.1:9/\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0/";  // 25
+  for (int i = 25; i < 2009; ++i) address += "\xe6\x97\xa5";
+  return address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, LinkpostAddress,
+    testing::Values(
+        AddressCase{"LongNonAscii", LongNonAsciiAddress(), LongNonAsciiAddress()},
+        AddressCase{"LineBreaksCannotSetOtherKeys",
+                    "http://127.0.0.1:9/a\nTitle=evil\r\nSourceURL=http://evil/\n"
+                    "ProfileName=evil\n[1]\nURL=http://second/",
+                    "http://127.0.0.1:9/a%0ATitle=evil%0D%0ASourceURL=http://evil/%0A"
+                    "ProfileName=evil%0A[1]%0AURL=http://second/"}),
+    [](const testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

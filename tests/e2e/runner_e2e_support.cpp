@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fstream>
+#include <iterator>
+
 namespace e2e {
 
 bool RegisterRealSaver() {
@@ -27,6 +30,29 @@ std::vector<book::Node> Articles(const std::string& bookPath, int folderId) {
     if (node.kind == 1) articles.push_back(node);
   }
   return articles;
+}
+
+QByteArray TitledPage(const char* title) {
+  return QByteArray("<html><head><title>") + title + "</title></head><body>" + title +
+         "</body></html>";
+}
+
+void DamageBook(const std::string& path) {
+  {
+    auto file = book::BookFile::Open(path, book::OpenMode::kExistingOnly);
+    if (!file) return;
+    for (int i = 0; i < 40; ++i) {
+      book::ArticleContent article;
+      article.title = "page " + std::to_string(i);
+      article.markup = std::string(3000, static_cast<char>('a' + i % 26));
+      file->SaveArticle(0, article);
+    }
+  }
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (std::size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
+  file.seekp(0);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteAutomaticTasks(const std::vector<QueuedTask>& tasks) {

@@ -5,6 +5,8 @@
 
 #include "outside/quillbox_api/book_file.h"
 
+#include <QByteArray>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ bool RegisterRealSaver();
 bool CreateBook(const std::string& path);
 // The articles of a book's folder and below, in the book's order.
 std::vector<book::Node> Articles(const std::string& bookPath, int folderId = 0);
+// A small page with the title and the title as its text.
+QByteArray TitledPage(const char* title);
+// Fills the book with articles, then scrambles its pages past the first: the header still says
+// book, its tree does not hold.
+void DamageBook(const std::string& path);
 // Writes the tasks as the automatic task file Taskdock loads at start.
 void WriteAutomaticTasks(const std::vector<QueuedTask>& tasks);
 // Spins the event loop (so the test's HTTP server answers) until `done` or `limitMs`.

@@ -7,7 +7,6 @@
 #include "platform/profile/profile.h"
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +124,31 @@ TEST_F(RunnerEndToEnd, AnEmptyAddressEndsAtOnceAndTheNextTaskFollows) {
   EXPECT_TRUE(Articles(bookA_).empty()) << "the empty task saved nothing";
   // The second Fetchling writes Finished when it ends, just after its save.
   EXPECT_TRUE(Await(
-      [] { return IniText(DataFolder() + kFetchRequestFileName, kFetchRequestSection, kFetchFinishedKey) == "1"; }, 20000));
+      [] {
+        return IniText(DataFolder() + kFetchRequestFileName, kFetchRequestSection,
+                       kFetchFinishedKey) == "1";
+      },
+      20000));
+  ASSERT_TRUE(taskdock.Exit());
+}
+
+// An address of 2,009 characters, most of them beyond ASCII, goes whole through the task file,
+// the fetch request, Fetchling and the saver into the book.
+TEST_F(RunnerEndToEnd, ALongNonAsciiAddressIsFetchedAndRecordedWhole) {
+  server_.Serve("/long", Page("Long"));
+  std::string address = server_.Url("/long").toStdString() + "?q=";
+  for (size_t characters = address.size(); characters < 2009; ++characters) {
+    address += "\xd0\x96";
+  }
+  WriteAutomaticTasks({{address, "Long", bookA_, "", 0}});
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Await([&] { return Articles(bookA_).size() == 1; }, 60000));
+  EXPECT_EQ(Articles(bookA_)[0].url, address);
+  const QStringList requests = server_.Requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [](const QString& target) { return target.startsWith("/long?q="); }))
+      << "the page was not fetched";
   ASSERT_TRUE(taskdock.Exit());
 }
 
@@ -175,9 +198,3 @@ TEST_F(RunnerEndToEnd, PausingLeavesTheRunningFetchToFinishAndTheTrayShowsIt) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
-// A Fetchling that dies without a word (SIGKILL) is given up by Taskdock's runner at the 121st
-// tick, and the next task goes on.
+// A Fetchling that dies without a word (SIGKILL) is noticed by Taskdock's runner once its frame is
+// gone, long before the 121 ticks of its countdown; the task is reported as failed and the next
+// task goes on.
 #include "tests/e2e/runner_e2e_support.h"
 #include "tests/e2e/taskdock_process.h"
 #include "tests/page_fetcher/fetchling_fixture.h"
@@ -7,7 +8,6 @@
 
 #include "platform/windows/window_station.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RunnerGivesUp, AKilledFetchlingIsGivenUpAtThe121stTickAndTheNextTaskRuns) {
+TEST(RunnerNotices, AKilledFetchlingIsReportedAtOnceAndTheNextTaskRuns) {
   fs::remove_all(DataFolder());
   DataFolder();
   ASSERT_TRUE(RegisterRealSaver());
@@ -57,27 +57,37 @@ TEST(RunnerGivesUp, AKilledFetchlingIsGivenUpAtThe121stTickAndTheNextTaskRuns) {
   ::kill(static_cast<pid_t>(pid), SIGKILL);
   for (int helper : helpers) ::kill(helper, SIGKILL);  // the engine's processes go with it
 
+  // The next task starts with the failure counted in the tip.
   qint64 seconds = -1;
   ASSERT_TRUE(Await(
       [&] {
-        if (tip() == "Quillbox Express (1)") seconds = sinceDispatch.elapsed() / 1000;
+        if (tip().rfind("Quillbox Express (1; 1 failed", 0) == 0)
+          seconds = sinceDispatch.elapsed() / 1000;
         return seconds >= 0;
       },
       240000))
       << tip();
-  EXPECT_GE(seconds, 118) << "the runner gave up before its 121 ticks";
-  EXPECT_LE(seconds, 180);
+  EXPECT_LE(seconds, 60) << "the runner waited out its countdown";
   ASSERT_TRUE(Await([&] { return server.Requests().contains("/after"); }, 60000));
   ASSERT_TRUE(Await([&] { return Articles(bookPath).size() == 1; }, 60000));
   EXPECT_EQ(Articles(bookPath)[0].name, "After");
+  EXPECT_EQ(server.Requests().count("/never"), 1) << "the lost task was not fetched again";
+
+  // Told without a box: the log of failed tasks, a notification, and the tip at the end.
+  const std::string log = ReadFile(DataFolder() + "Failed.log");
+  EXPECT_NE(log.find("\t" + server.Url("/never").toStdString() +
+                     "\tFetchling ended without finishing (it crashed or was killed)\n"),
+            std::string::npos)
+      << "log: " << log;
+  EXPECT_EQ(IniText(TrayStatusFile(), "Tray", "MessageCount", "0"), "1");
+  EXPECT_NE(IniText(TrayStatusFile(), "Tray", "LastMessage", "").find(
+                server.Url("/never").toStdString()),
+            std::string::npos);
+  ASSERT_TRUE(Await([&] { return tip() == "Quillbox Express (All tasks finished; 1 failed: Failed.log)"; },
+                    30000))
+      << tip();
   ASSERT_TRUE(taskdock.Exit());
 }
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

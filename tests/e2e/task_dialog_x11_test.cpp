@@ -102,9 +102,3 @@ TEST_F(TaskDialogOnX11, AddATaskFromTheTrayMenuWithTheKeyboardSavesThePageIntoTh
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -17,6 +17,8 @@
 #include <functional>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace e2e {
 namespace {
 
@@ -36,14 +38,14 @@ std::string WriteTaskFile(const std::string& name, const std::vector<std::string
   return path;
 }
 
-bool HandOffValuePresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    QThread::msleep(10);
+  }
+  return condition();
 }
 
 class TaskdockProcess : public testing::Test {
@@ -64,9 +66,12 @@ TEST_F(TaskdockProcess, SecondStartEndsAtOnceAndTheFirstKeepsItsTasks) {
   ASSERT_TRUE(first.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("two.qtl", {"http://a.test/", "http://b.test/"})));
 
+  ASSERT_TRUE(Eventually([] { return TaskUrls(AutomaticTaskFile()).size() == 2; }));
   EXPECT_EQ(Taskdock::RunToEnd(), 0);
   EXPECT_TRUE(first.Running());
-  EXPECT_FALSE(std::filesystem::exists(AutomaticTaskFile())) << "the second start saved tasks";
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://a.test/", "http://b.test/"}))
+      << "the second start changed the tasks on disk";
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
 
   ASSERT_TRUE(first.Exit());
@@ -87,7 +92,7 @@ TEST_F(TaskdockProcess, HandOffAppendsAfterTheTasksThereAndIsTakenOnce) {
   EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
             (std::vector<std::string>{"http://old.test/", "http://1.test/", "http://2.test/",
                                       "http://3.test/"}));
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
   EXPECT_TRUE(std::filesystem::exists(handOff));
 }
 
@@ -98,7 +103,7 @@ TEST_F(TaskdockProcess, HandOffOfAMissingFileAddsNothingButTakesTheValue) {
   ASSERT_TRUE(taskdock.Exit());
   EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
   EXPECT_EQ(IniText(AutomaticTaskFile(), "Common", "Count"), "0");
-  EXPECT_FALSE(HandOffValuePresent());
+  EXPECT_FALSE(HandOverWaiting());
 }
 
 TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
@@ -124,6 +129,16 @@ TEST_F(TaskdockProcess, ExitSavesTasksAndTileAndTheNextStartLoadsThem) {
             (std::vector<std::string>{"http://kept.test/", "http://new.test/"}));
 }
 
+// An automatic task file that is a FIFO must not hold the start: it loads as no tasks.
+TEST_F(TaskdockProcess, AutomaticTaskFileThatIsAFifoDoesNotHoldTheStart) {
+  ASSERT_EQ(mkfifo(AutomaticTaskFile().c_str(), 0600), 0);
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("after.qtl", {"http://after.test/"})));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), (std::vector<std::string>{"http://after.test/"}));
+}
+
 TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
   WritePrivateProfileString("Common", "AutoSaveLoadTasks", "0", SettingsFile().c_str());
   WritePrivateProfileString("DragAndDropWnd", "Visible", "0", SettingsFile().c_str());
@@ -141,16 +156,6 @@ TEST_F(TaskdockProcess, WithoutAutoSaveExitWritesOnlyTheTile) {
 
 std::string TrayStatus(const char* key) {
   return IniText(TrayStatusFile(), "Tray", key);
-}
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    QThread::msleep(10);
-  }
-  return condition();
 }
 
 TEST_F(TaskdockProcess, TrayShowsWaitingTasksAndIsAddedAgainWhenTheHostReturns) {
@@ -279,14 +284,31 @@ std::vector<BadInputCase> BadInputs() {
                      Taskdock::Post(kAddTasksFromFileMessage);
                    },
                    {}});
-  cases.push_back({"TenMegabyteUrlIsCut",
+  cases.push_back({"TenMegabyteUrlArrivesWhole",
                    [] {
                      const std::string path = DataFolder() + "long.qtl";
                      WriteFile(path, "[Common]\nCount=1\n[0]\nURL=http://l.test/" +
                                          std::string(10 * 1024 * 1024, 'a') + "\n");
                      Taskdock::HandOver(path);
                    },
-                   {"http://l.test/" + std::string(1023 - 14, 'a')}});
+                   {"http://l.test/" + std::string(10 * 1024 * 1024, 'a')}});
+  // Special files are never opened for reading: a FIFO would hold the UI thread until someone
+  // writes to it.
+  cases.push_back({"HandedOverFileIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     Taskdock::HandOver(path);
+                   },
+                   {}});
+  cases.push_back({"FileLoadedFromTheMenuIsAFifo",
+                   [] {
+                     const std::string path = DataFolder() + "menu-fifo.qtl";
+                     mkfifo(path.c_str(), 0600);
+                     WriteFile(FileDialogAnswerFile(), path);
+                     Taskdock::Post(WM_COMMAND, 32779);  // Load tasks
+                   },
+                   {}});
   cases.push_back({"CountFarAboveTheSections",
                    [] {
                      const std::string path = DataFolder() + "count.qtl";
@@ -360,24 +382,33 @@ struct EndCase {
 class TaskdockEndedWithoutExit : public TaskdockProcess,
                                  public testing::WithParamInterface<EndCase> {};
 
-TEST_P(TaskdockEndedWithoutExit, SavesNeitherTasksNorTileAndLosesNothingOnDisk) {
-  const std::string before = TaskFile({"http://on-disk.test/"}, 1);
-  WriteFile(AutomaticTaskFile(), before);
+// The list on disk follows the list in memory, so an ending without Exit loses no waiting task;
+// the tile's place is still saved only by Exit.
+TEST_P(TaskdockEndedWithoutExit, KeepsEveryWaitingTaskOnDiskButNotTheTile) {
+  WriteFile(AutomaticTaskFile(), TaskFile({"http://on-disk.test/"}, 1));
   // Read as 0 (paused); written back as "0" only when the list is destroyed normally.
   WritePrivateProfileString("Common", "Running", "00", SettingsFile().c_str());
   Taskdock taskdock;
   ASSERT_TRUE(taskdock.Start());
   ASSERT_TRUE(Taskdock::HandOver(WriteTaskFile("one.qtl", {"http://in-memory.test/"})));
-  // The hand-off is done once its value is gone.
-  ASSERT_TRUE(Eventually([] { return !HandOffValuePresent(); }));
+  // The hand-off is done once its value is gone; the list on disk follows at once.
+  ASSERT_TRUE(Eventually([] { return !HandOverWaiting(); }));
+  const std::vector<std::string> both{"http://on-disk.test/", "http://in-memory.test/"};
+  ASSERT_TRUE(Eventually([&] { return TaskUrls(AutomaticTaskFile()) == both; }));
 
   taskdock.Kill(GetParam().signal);
   ASSERT_TRUE(taskdock.WaitForEnd());
 
-  EXPECT_EQ(ReadFile(AutomaticTaskFile()), before);
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), both);
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Left"), "<missing>");
   EXPECT_EQ(IniText(SettingsFile(), "DragAndDropWnd", "Visible"), "<missing>");
   EXPECT_EQ(IniText(SettingsFile(), "Common", "Running"), GetParam().runningWritten ? "0" : "00");
+
+  // The next start has them all, once.
+  Taskdock next;
+  ASSERT_TRUE(next.Start());
+  ASSERT_TRUE(next.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), both);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TaskdockEndedWithoutExit,
@@ -389,12 +420,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, TaskdockEndedWithoutExit,
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
 
 namespace e2e {
 namespace {

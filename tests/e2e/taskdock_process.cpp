@@ -11,6 +11,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -88,9 +90,13 @@ std::string ReadFile(const std::string& path) {
 
 std::string IniText(const std::string& file, const char* section, const char* key,
                     const char* fallback) {
-  char buffer[4096] = {};
-  GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer, file.c_str());
-  return buffer;
+  // No value is longer than the file: the buffer holds any value whole.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  std::vector<char> buffer((error ? 0 : size) + std::strlen(fallback) + 2, '\0');
+  GetPrivateProfileString(section, key, fallback, buffer.data(),
+                          static_cast<DWORD>(buffer.size()), file.c_str());
+  return buffer.data();
 }
 
 std::vector<std::string> TaskUrls(const std::string& taskFile) {
@@ -113,8 +119,17 @@ Taskdock::~Taskdock() {
   }
 }
 
-bool Taskdock::Start() {
-  process_->start(ProgramPath("Taskdock.exe"), {});
+bool Taskdock::Start() { return StartThrough(ProgramPath("Taskdock.exe"), {}); }
+
+bool Taskdock::StartThrough(const QString& program, QStringList arguments,
+                            const std::string& trayStatusFile) {
+  if (program != ProgramPath("Taskdock.exe")) arguments.push_back(ProgramPath("Taskdock.exe"));
+  if (!trayStatusFile.empty()) {
+    QProcessEnvironment env = process_->processEnvironment();
+    env.insert("QBX_TRAY_STATUS_FILE", QString::fromStdString(trayStatusFile));
+    process_->setProcessEnvironment(env);
+  }
+  process_->start(program, arguments);
   if (!process_->waitForStarted(kWaitMs)) return false;
   return WaitFor([this] {
     return FindWindow(nullptr, kWindowText) != nullptr || process_->state() == QProcess::NotRunning;
@@ -155,7 +170,13 @@ int Taskdock::ExitCode() const {
 }
 
 bool Taskdock::HandOver(const std::string& taskFile) {
-  return Platformctl({"reg", "set", QStringLiteral("HKCU\\") + kHandOverRegistryKey,
+  // As every sender does: the previous hand-over is never overwritten before it was taken.
+  const bool previousTaken = WaitFor([] {
+    return Platformctl({"reg", "get", QStringLiteral("HKCU\\") + kHandOverRegistryKey,
+                        kHandOverRegistryValue}) != 0;
+  });
+  return previousTaken &&
+         Platformctl({"reg", "set", QStringLiteral("HKCU\\") + kHandOverRegistryKey,
                       kHandOverRegistryValue, "REG_SZ", QString::fromStdString(taskFile)}) == 0 &&
          Platformctl({"window", "post", kWindowText, QString::number(kAddTasksFromFileMessage),
                       "0", "0"}) == 0;

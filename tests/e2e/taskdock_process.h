@@ -43,6 +43,10 @@ class Taskdock final {
 
   // Starts Taskdock.exe; true once its window (kTaskdockWindowText) is found.
   bool Start();
+  // The same, started as the last argument of `program` `arguments` (a wrapper that ends by
+  // running it), reporting its tray to `trayStatusFile` when one is given.
+  bool StartThrough(const QString& program, QStringList arguments,
+                    const std::string& trayStatusFile = "");
   // Starts another Taskdock.exe that is expected to end by itself; its exit code, -1 if it did
   // not end within the wait.
   static int RunToEnd();
@@ -54,8 +58,8 @@ class Taskdock final {
   bool WaitForEnd();
   int ExitCode() const;
 
-  // Hands a task file over as another program does, with platformctl: registry value, then
-  // message 2126.
+  // Hands a task file over as another program does, with platformctl: once the previous
+  // hand-over has been taken, the registry value, then message 2126.
   static bool HandOver(const std::string& taskFile);
   // Posts a message to the window found by its text.
   static bool Post(unsigned message, unsigned long long wParam = 0, long long lParam = 0);

@@ -5,7 +5,6 @@
 
 #include "platform/profile/profile.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -112,9 +111,3 @@ TEST_F(TaskdockOnX11, TrayIconIsAddedAgainWhenATrayHostAppears) {
 
 }  // namespace
 }  // namespace e2e
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

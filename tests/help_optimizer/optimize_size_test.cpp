@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace helpslim_test {
 namespace {
 
@@ -214,6 +216,19 @@ TEST(OptimizeSize, PagesThatCannotBeRewrittenSafelyKeepTheirBytes) {
   const std::string b = ReadFile(root / "b.htm");
   EXPECT_TRUE(b.starts_with(longTag.substr(0, longTag.find("><img") + 1))) << "long tag changed";
   EXPECT_THAT(b, testing::HasSubstr("<img src=\"" + root.string() + "/a_files/"));
+}
+
+// A FIFO named like a page is never opened for reading (it would hold the call until someone
+// writes to it); the other pages are rewritten as ever.
+TEST(OptimizeSize, FifoNamedLikeAPageIsPassedOver) {
+  TwoPagesProject project("fifo-page");
+  const fs::path fifo = project.root / "c.htm";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  HelpslimLibrary helpslim;
+  helpslim.OptimizeSize(project.root.string());
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_NE(ReadFile(project.root / "a.htm"), PageWith("<img src=\"a_files/pic.png\" alt=a>"))
+      << "the page beside the FIFO was not rewritten";
 }
 
 TEST(OptimizeSize, PagesAreFoundByThePatternInMatchingFoldersOnly) {

@@ -59,8 +59,8 @@ std::string HandOverValue() {
 
 // Spins the event loop until `done` or 30 s have passed; the limit only keeps a broken build
 // from hanging.
-bool WaitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(30000);
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 30000) {
+  QDeadlineTimer deadline(milliseconds);
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -69,24 +69,31 @@ bool WaitFor(const std::function<bool()>& done) {
   return true;
 }
 
-// Plays a running Taskdock inside the test process.
+// Plays a running Taskdock inside the test process; one that takes what it is handed (deletes
+// the value, as Taskdock does) unless told to leave it.
 class RecordingWindow final : public MessageHandler {
  public:
-  RecordingWindow() { window_ = PublishWindow(this, kTaskdockWindowText, "Test"); }
+  explicit RecordingWindow(bool takes = true) : takes_(takes) {
+    window_ = PublishWindow(this, kTaskdockWindowText, "Test");
+  }
   ~RecordingWindow() override { UnpublishWindow(window_); }
   LRESULT HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kAddTasksFromFileMessage) {
       ++received;
       valueWhenReceived = HandOverValue();
+      if (valueWhenReceived != "<none>") valuesTaken.push_back(valueWhenReceived);
       parameters = {wParam, static_cast<WPARAM>(lParam)};
+      if (takes_) SHDeleteValue(HKEY_CURRENT_USER, kHandOverRegistryKey, kHandOverRegistryValue);
     }
     return 0;
   }
   int received = 0;
   std::string valueWhenReceived;
+  std::vector<std::string> valuesTaken;
   std::pair<WPARAM, WPARAM> parameters;
 
  private:
+  bool takes_;
   HWND window_ = nullptr;
 };
 
@@ -108,18 +115,22 @@ class Linkpost : public testing::Test {
     SHDeleteValue(HKEY_CURRENT_USER, kKey, kHandOverRegistryValue);
   }
 
-  // Runs Linkpost with the arguments and returns its exit code.
+  // Runs Linkpost with the arguments and returns its exit code; the test's own windows keep
+  // receiving their messages meanwhile.
   int Run(const QStringList& arguments) {
     QProcess process;
     process.start(QString::fromStdString((programFolder_ / "Linkpost.exe").string()), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(WaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    stderr_ = process.readAllStandardError().toStdString();
     return process.exitCode();
   }
 
   std::string Expected(const std::string& address) { return OneTaskFileText(LinkTask(address)); }
 
   fs::path root_, programFolder_, taskdockLog_, handOverFile_;
+  std::string stderr_;
 };
 
 TEST_F(Linkpost, EmptyCommandLineEndsWithZeroAndTouchesNothing) {
@@ -173,21 +184,38 @@ TEST_F(Linkpost, UnwritableHandOverFileEndsWithMinusOneAndHandsNothingOver) {
   EXPECT_EQ(ReadBytes(handOverFile_), Expected("http://127.0.0.1:9/kept"));
 }
 
-TEST_F(Linkpost, OverwritesTheValueAnEarlierSenderLeft) {
+void LeaveValue(const std::string& value) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                            KEY_ALL_ACCESS, nullptr, &key, &disposition),
             ERROR_SUCCESS);
-  const std::string stale = "/nowhere/stale.qtl";
-  RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(stale.c_str()),
-                static_cast<DWORD>(stale.size() + 1));
+  RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                static_cast<DWORD>(value.size() + 1));
   RegCloseKey(key);
+}
 
+// An earlier hand-over still waiting is never overwritten: Linkpost reminds Taskdock of it and
+// writes its own once it has been taken.
+TEST_F(Linkpost, WaitsUntilAnEarlierHandOverIsTakenThenHandsOverItsOwn) {
+  LeaveValue("/nowhere/stale.qtl");
   RecordingWindow taskdock;
   EXPECT_EQ(Run({"http://127.0.0.1:9/new"}), 0);
-  ASSERT_TRUE(WaitFor([&] { return taskdock.received > 0; }));
-  EXPECT_EQ(taskdock.valueWhenReceived, handOverFile_.string());
+  ASSERT_TRUE(WaitFor([&] { return taskdock.valuesTaken.size() >= 2; }));
+  EXPECT_EQ(taskdock.valuesTaken,
+            (std::vector<std::string>{"/nowhere/stale.qtl", handOverFile_.string()}));
+  EXPECT_EQ(ReadBytes(handOverFile_), Expected("http://127.0.0.1:9/new"));
+}
+
+// A Taskdock that never takes the earlier hand-over: after its bound Linkpost says so and ends
+// with -1, and the earlier value is still there, untouched.
+TEST_F(Linkpost, SaysSoWhenTheEarlierHandOverIsNeverTaken) {
+  LeaveValue("/nowhere/stale.qtl");
+  RecordingWindow taskdock(/*takes=*/false);
+  EXPECT_EQ(Run({"http://127.0.0.1:9/refused"}), 255);
+  EXPECT_NE(stderr_.find("did not take the previous hand-over"), std::string::npos) << stderr_;
+  EXPECT_EQ(HandOverValue(), "/nowhere/stale.qtl");
+  EXPECT_FALSE(fs::exists(handOverFile_)) << "nothing of the refused task is written";
 }
 
 // The private temporary folder refused: Linkpost says so, ends with -1 and leaves nothing behind,

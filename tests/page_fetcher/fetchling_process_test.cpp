@@ -99,6 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "SetProfileName Perfil \xc3\xa9"}}),
     [](const testing::TestParamInfo<SaverCase>& info) { return std::string(info.param.name); });
 
+// An address of 2,009 characters, most of them beyond ASCII, is read whole from the request,
+// fetched, and handed to the saver whole.
+TEST_F(FetchlingTest, ALongNonAsciiAddressIsFetchedAndRecordedWhole) {
+  RegisterRecordingSaver();
+  server_->Serve("/plain", kPlainPage);
+  std::string address = server_->Url("/plain").toStdString() + "?q=";
+  const size_t asciiPart = address.size();
+  for (size_t characters = asciiPart; characters < 2009; ++characters) address += "\xd0\x96";
+  WriteRequest({address, "", "", "", "", "0"});
+
+  QProcess& fetchling = Start();
+  ASSERT_TRUE(WaitForExit(fetchling));
+  const Lines log = SaverLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "SetURL " + address), log.end());
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("SaveWholeDocument ") && line.find("body=plain body") != line.npos;
+  })) << "the page was not fetched";
+}
+
 TEST_F(FetchlingTest, ASecondFetchlingForTheSameRequestFindsItTaken) {
   RegisterRecordingSaver();
   // The page holds its load open (an image that never comes), so the first is still busy.
@@ -251,6 +270,9 @@ TEST_P(EndedFromOutside, WritesFinished) {
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(fetchling.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("before the page was saved"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
   EXPECT_FALSE(FindWindow(nullptr, "Quillbox_Fetchling"));
 }
@@ -288,6 +310,9 @@ TEST_F(FetchlingTest, ACrashOfThePagesRenderProcessEndsWithFinished) {
 
   ASSERT_TRUE(WaitForExit(fetchling, 20000));
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_NE(RequestValue("ErrorText").find("render process ended"), std::string::npos)
+      << RequestValue("ErrorText");
   EXPECT_TRUE(SaverLog().empty());
 }
 

@@ -18,6 +18,9 @@ TEST_F(FetchlingTest, GivesUpAfter120SecondsOnAServerThatNeverAnswers) {
   EXPECT_GE(seconds, 119);
   EXPECT_LE(seconds, 180);
   EXPECT_EQ(RequestValue("Finished"), "1");
+  EXPECT_EQ(RequestValue("Result"), "failed");
+  EXPECT_EQ(RequestValue("ErrorText"),
+            "timed out: the page did not finish loading within 120 seconds");
   EXPECT_TRUE(SaverLog().empty());
 }
 

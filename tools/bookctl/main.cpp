@@ -4,7 +4,13 @@
 //   bookctl default                 the default target: book path and folder ID
 //   bookctl list BOOK               one line per node: kind, ID, parent ID, name
 //   bookctl extract BOOK ID FILE    writes the article for offline reading
+//   bookctl search [--bin] [--limit N] BOOK WORDS...
+//                                   the articles that hold the words, best first, one line per
+//                                   hit: ID, saved (UTC), folder path, title, address, excerpt
+//
+// Search is not an export of the book library: it runs through the library's C++ interface.
 #include "shared_capture/book_client/book_client.h"
+#include "tools/bookctl/search_command.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +20,7 @@
 namespace {
 
 int Usage(const char* reason) {
-  std::fprintf(stderr, "bookctl: %s (usage: bookctl default | list BOOK | extract BOOK ID FILE)\n",
+  std::fprintf(stderr, "bookctl: %s (usage: bookctl default | list BOOK | extract BOOK ID FILE | search BOOK WORDS...)\n",
                reason);
   return 2;
 }
@@ -92,5 +98,6 @@ int main(int argc, char** argv) {
     std::printf("%s\n", args[3].c_str());
     return 0;
   }
+  if (command == "search") return SearchCommand({args.begin() + 1, args.end()});
   return Usage(("unknown command or wrong arguments: " + command).c_str());
 }

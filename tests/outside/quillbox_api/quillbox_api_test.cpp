@@ -505,20 +505,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, NotABookTest, ::testing::ValuesIn(kNotBooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Starts two helper processes, each saving `count` pages into the book.
-void StartSavers(const std::string& path, const char* count, pid_t (&children)[2]) {
-  const std::string helper = std::string(QBX_TEST_BIN_DIR) + "/quillbox_api_save_helper";
-  const char* tags[2] = {"first", "second"};
-  for (int i = 0; i < 2; ++i) {
-    children[i] = fork();
-    ASSERT_GE(children[i], 0);
-    if (children[i] == 0) {
-      execl(helper.c_str(), helper.c_str(), QBX_PROGRAM_DIR, path.c_str(), count, tags[i],
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-}
-
 TEST(BookLibraryConcurrency, TwoProcessesMakingTheDefaultBookAtOnceBothSucceed) {
   MakeFolder(DocumentsFolder(true));
   MakeFolder(DocumentsFolder(false) + "My Books/");
@@ -586,13 +572,10 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
   EXPECT_EQ(titles.size(), 400u);  // every title once
   for (const auto& [title, count] : titles) EXPECT_EQ(count, 1) << title;
 
+  EXPECT_EQ(IntegrityCheck(path), "ok");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* check = nullptr;
-  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-  sqlite3_finalize(check);
   sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM resources", -1, &check, nullptr);
   ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(check, 0), 400);

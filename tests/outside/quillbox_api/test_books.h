@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
 inline std::filesystem::path FreshFolder(const std::string& name) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(folder);
@@ -98,3 +102,35 @@ struct RecordingCallback : EnumBookCallback {
     return nullptr;
   }
 };
+
+// Starts two save helpers, tagged "first" and "second", each saving `count` pages into the book.
+inline void StartSavers(const std::string& path, const char* count, pid_t (&children)[2]) {
+  const std::string helper = std::string(QBX_TEST_BIN_DIR) + "/quillbox_api_save_helper";
+  const char* tags[2] = {"first", "second"};
+  for (int i = 0; i < 2; ++i) {
+    children[i] = fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      execl(helper.c_str(), helper.c_str(), QBX_PROGRAM_DIR, path.c_str(), count, tags[i],
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+}
+
+// The answer of SQLite's own full check of the file ("ok" when sound), read without the library.
+inline std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "cannot open";
+  }
+  sqlite3_stmt* check = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+  std::string answer = sqlite3_step(check) == SQLITE_ROW
+                           ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                           : "no answer";
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+  return answer;
+}

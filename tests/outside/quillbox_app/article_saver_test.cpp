@@ -179,6 +179,30 @@ TEST_F(ArticleSaverTest, GoneFolderSavesAtTopLevelAndMissingBookIsNotCreated) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 }
 
+// A refused save keeps its cause where the caller can ask for it; the next save that succeeds
+// clears it.
+TEST_F(ArticleSaverTest, ARefusedSaveTellsItsCauseThroughTheErrorInterface) {
+  IArticleSaverError* errors = nullptr;
+  ASSERT_EQ(saver_->QueryInterface(IID_IArticleSaverError, reinterpret_cast<void**>(&errors)), S_OK);
+  BSTR text = nullptr;
+  EXPECT_EQ(errors->GetErrorText(&text), S_FALSE) << "nothing failed yet";
+  EXPECT_EQ(text, nullptr);
+
+  const std::string missing = folder_.filePath("missing.book").toStdString();
+  saver_->SetBookFile(Bstr(missing));
+  EXPECT_EQ(saver_->SaveHtmlText(Bstr("<p>lost?</p>")), E_FAIL);
+  ASSERT_EQ(errors->GetErrorText(&text), S_OK);
+  EXPECT_EQ(Utf8FromBstr(text), "cannot open the book " + missing + ": the book file does not exist");
+  SysFreeString(text);
+
+  saver_->SetBookFile(Bstr(book_));
+  EXPECT_EQ(saver_->SaveHtmlText(Bstr("<p>kept</p>")), S_OK);
+  text = nullptr;
+  EXPECT_EQ(errors->GetErrorText(&text), S_FALSE);
+  EXPECT_EQ(text, nullptr);
+  errors->Release();
+}
+
 // The fixture's first image is addressed "img/red.png?size=20&amp;v=2" in the markup: the
 // written page must point at the stored copy, not at the server.
 TEST(ArticleExtraction, ImageAddressWithEntityShowsOffline) {

@@ -3,6 +3,7 @@
 
 #include "platform/html/capture/script_runner.h"
 #include "outside/quillbox_api/book_file.h"
+#include "tests/outside/quillbox_app/web_view_wait.h"
 #include "tests/platform/html/capture/qt_print.h"
 
 #include <QEventLoop>
@@ -24,18 +25,6 @@ QStringList TreeLines(QTreeWidget* tree) {
   };
   for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), 0);
   return lines;
-}
-
-bool WaitForLoad(QWebEngineView* view) {
-  QEventLoop loop;
-  bool ok = false;
-  QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool success) {
-    ok = success;
-    loop.quit();
-  });
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return ok;
 }
 
 class BookViewerTest : public testing::Test {
@@ -68,8 +57,10 @@ TEST_F(BookViewerTest, ShowsTheBookTreeAndAnArticleWithItsImage) {
   BookViewer viewer;
   ASSERT_TRUE(viewer.OpenBook(path_));
   const QStringList lines = TreeLines(viewer.Tree());
-  EXPECT_TRUE(lines.contains("Recipes")) << lines.join('|').toStdString();
-  EXPECT_TRUE(lines.contains("  Bread")) << lines.join('|').toStdString();
+  // The book itself is the top of its tree.
+  EXPECT_TRUE(lines.contains("viewer")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("  Recipes")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("    Bread")) << lines.join('|').toStdString();
   EXPECT_TRUE(viewer.StatusText().contains("1 article(s)")) << viewer.StatusText().toStdString();
 
   ASSERT_TRUE(viewer.ShowArticle(articleId_));

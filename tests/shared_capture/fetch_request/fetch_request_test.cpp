@@ -2,6 +2,9 @@
 #include "shared_capture/fetch_request/fetch_request.h"
 
 #include "platform/profile/profile.h"
+#include "shared_capture/task_file/task_record.h"
+
+#include "tests/support/task_records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,10 @@ namespace {
 class FetchlingSide : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
     file_ = (fs::path(testing::TempDir()) / ("request_" + name + ".ini")).string();
     fs::remove(file_);
   }
@@ -64,15 +70,89 @@ TEST_F(FetchlingSide, AMissingFileIsAnEmptyRequestAndFinishedCanStillBeWritten) 
   const FetchRequest request = ReadAndClearFetchRequest(file_);
   EXPECT_EQ(request.DownloadURL, "");
   EXPECT_EQ(request.FolderID, 0);
-  WriteFetchFinished(file_);
+  WriteFetchFinished(file_, {false, "no address"});
   EXPECT_EQ(Read("Finished"), "1");
 }
 
-TEST_F(FetchlingSide, ValuesAreCutTo1022Characters) {
-  Write("DownloadURL", "http://127.0.0.1/" + std::string(2000, 'a'));
-  const FetchRequest request = ReadAndClearFetchRequest(file_);
-  EXPECT_EQ(request.DownloadURL.size(), 1022u);
+// The outcome comes before Finished, after every key the peers know, and in one write with it.
+TEST_F(FetchlingSide, TheOutcomeIsWrittenWithFinishedAfterTheRequestKeys) {
+  Write("DownloadURL", "http://127.0.0.1:9/page");
+  Write("Title", "");
+  Write("BookFileName", "");
+  Write("SourceURL", "");
+  Write("Finished", "0");
+  Write("ProfileName", "");
+  Write("FolderID", "0");
+  ReadAndClearFetchRequest(file_);
+  ASSERT_TRUE(WriteFetchFinished(file_, {false, "the book is damaged\r\nsecond line"}));
+  EXPECT_EQ(Read("Result"), "failed");
+  EXPECT_EQ(Read("ErrorText"), "the book is damaged  second line") << "no line break gets in";
+  EXPECT_EQ(Read("Finished"), "1");
+  std::vector<std::string> keys;
+  std::ifstream in(file_);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"DownloadURL", "Title", "BookFileName", "SourceURL",
+                                            "Finished", "ProfileName", "FolderID", "Result",
+                                            "ErrorText"}));
+
+  ASSERT_TRUE(WriteFetchFinished(file_, {true, "ignored after a save"}));
+  EXPECT_EQ(Read("Result"), "saved");
+  EXPECT_EQ(Read("ErrorText"), "");
 }
+
+TEST_F(FetchlingSide, ValuesAreReadWhole) {
+  const std::string address = "http://127.0.0.1/\xd0\xb6" + std::string(2000, 'a');
+  Write("DownloadURL", address);
+  const FetchRequest request = ReadAndClearFetchRequest(file_);
+  EXPECT_EQ(request.DownloadURL, address);
+}
+
+// What Taskdock writes is what Fetchling reads: whole, and no value can set another key.
+struct RoundTripCase {
+  const char* name;
+  TaskRecord task;
+  FetchRequest expected;
+};
+
+class TaskdockToFetchling : public FetchlingSide,
+                            public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(TaskdockToFetchling, ReadsWhatWasWritten) {
+  WriteFetchRequest(file_, GetParam().task);
+  EXPECT_EQ(ReadFetchFinished(file_), 0);
+  const FetchRequest got = ReadAndClearFetchRequest(file_);
+  const FetchRequest& want = GetParam().expected;
+  EXPECT_EQ(got.DownloadURL, want.DownloadURL);
+  EXPECT_EQ(got.Title, want.Title);
+  EXPECT_EQ(got.BookFileName, want.BookFileName);
+  EXPECT_EQ(got.SourceURL, want.SourceURL);
+  EXPECT_EQ(got.FolderID, want.FolderID);
+  EXPECT_EQ(got.ProfileName, want.ProfileName);
+}
+
+using qbx::test_support::MakeTask;
+
+const std::string kLongAddress = "http://127.0.0.1/\xe6\x97\xa5" + std::string(2009 - 20, 'q');
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TaskdockToFetchling,
+    testing::Values(
+        RoundTripCase{"Plain", MakeTask("http://a/", "T", "/b.book", "http://s/", "P", 7),
+                      {"http://a/", "T", "/b.book", "http://s/", 7, "P"}},
+        RoundTripCase{"LongNonAsciiAddressWhole", MakeTask(kLongAddress, "", "", "", "", 0),
+                      {kLongAddress, "", "", "", 0, ""}},
+        RoundTripCase{"LineBreaksInTheAddressCannotSetKeys",
+                      MakeTask("http://a/\nTitle=evil\r\nSourceURL=http://evil/", "", "", "",
+                               "Default", 0),
+                      {"http://a/%0ATitle=evil%0D%0ASourceURL=http://evil/", "", "", "", 0,
+                       "Default"}},
+        RoundTripCase{"LineBreaksInTextsBecomeBlanks",
+                      MakeTask("http://a/", "a\nProfileName=x", "/b\rFolderID=5", "",
+                               "p\nq", -3),
+                      {"http://a/", "a ProfileName=x", "/b FolderID=5", "", -3, "p q"}}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 struct FolderIdCase {
   const char* name;

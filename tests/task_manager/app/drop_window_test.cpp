@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr const char* kHandOffKey = kHandOverRegistryKey;
@@ -30,16 +32,6 @@ void SetHandOffValue(const std::string& bytes, bool withTerminator = true) {
   RegSetValueEx(key, kHandOverRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.c_str()),
                 static_cast<DWORD>(bytes.size() + (withTerminator ? 1 : 0)));
   RegCloseKey(key);
-}
-
-bool HandOffValuePresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, kHandOffKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  DWORD size = 0;
-  const LONG result = RegQueryValueEx(key, kHandOverRegistryValue, nullptr, nullptr, nullptr, &size);
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
 }
 
 void RemoveHandOffValue() { SHDeleteValue(HKEY_CURRENT_USER, kHandOffKey, kHandOverRegistryValue); }
@@ -182,7 +174,7 @@ TEST_P(DropWindowHandOff, AddsTasksFromTheNamedFile) {
   std::vector<std::string> expected{"http://first.test/"};
   expected.insert(expected.end(), GetParam().urls.begin(), GetParam().urls.end());
   EXPECT_EQ(Urls(), expected);
-  EXPECT_EQ(HandOffValuePresent(), GetParam().valueLeft);
+  EXPECT_EQ(HandOverWaiting(), GetParam().valueLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,10 +201,30 @@ INSTANTIATE_TEST_SUITE_P(
                     [](DropWindowFixture&) { SetHandOffValue("/" + std::string(1023, 'a'), false); },
                     {},
                     false},
-        HandOffCase{"ValueTooLongForTheBufferIsNotRead",
-                    [](DropWindowFixture&) { SetHandOffValue("/" + std::string(1500, 'a')); },
+        // A path longer than any fixed buffer is read whole.
+        HandOffCase{"PathOfMoreThan1024BytesIsReadWhole",
+                    [](DropWindowFixture& f) {
+                      std::string folder = f.Path("");
+                      for (int level = 0; level < 6; ++level) {
+                        folder += std::string(200, static_cast<char>('a' + level)) + "/";
+                        std::filesystem::create_directory(folder);
+                      }
+                      const std::string path = folder + kHandOverFileName;
+                      ASSERT_GT(path.size(), 1024u);
+                      DropWindowFixture::WriteFile(
+                          path, DropWindowFixture::TaskFile({"http://deep.test/"}));
+                      SetHandOffValue(path);
+                    },
+                    {"http://deep.test/"},
+                    false},
+        HandOffCase{"FifoIsNotOpened",
+                    [](DropWindowFixture& f) {
+                      const std::string path = f.Path("fifo.qtl");
+                      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+                      SetHandOffValue(path);
+                    },
                     {},
-                    true}),
+                    false}),
     [](const testing::TestParamInfo<HandOffCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DropWindowTest, TrayFollowsTheListAndTheTimer) {

@@ -13,8 +13,9 @@ struct TrayCase {
 };
 
 TrayInputs In(bool running, int count, bool idle, int frame = 0, std::string finish = "Done",
-              std::string pause = "Paused") {
-  return TrayInputs{running, count, idle, frame, std::move(finish), std::move(pause)};
+              std::string pause = "Paused", int failed = 0) {
+  return TrayInputs{running, count, idle, frame, std::move(finish), std::move(pause), failed,
+                    "Failed.log"};
 }
 
 class TrayDisplayTable : public testing::TestWithParam<TrayCase> {};
@@ -47,7 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         TrayCase{"NoLocalizedTextLeavesEmptyParentheses", In(false, 1, false, 0, "", ""), 132,
                  "Quillbox Express ()", 0},
         TrayCase{"LongLocalizedTextIsCutTo63", In(false, 0, true, 0, k80), 131,
-                 ("Quillbox Express (" + k80).substr(0, 63), 0}),
+                 ("Quillbox Express (" + k80).substr(0, 63), 0},
+        // Failed tasks never leave the tip claiming that all went well.
+        TrayCase{"FinishedWithFailuresCountsThemAndNamesTheLog",
+                 In(true, 0, true, 0, "All tasks finished", "Paused", 2), 131,
+                 "Quillbox Express (All tasks finished; 2 failed: Failed.log)", 0},
+        TrayCase{"RunningWithFailuresCountsThem", In(true, 2, false, 1, "Done", "Paused", 1), 1301,
+                 "Quillbox Express (3; 1 failed: Failed.log)", 2},
+        TrayCase{"PausedWithFailuresCountsThem", In(false, 1, false, 0, "Done", "Tasks paused", 12),
+                 132, "Quillbox Express (Tasks paused; 12 failed: Failed.log)", 0}),
     [](const testing::TestParamInfo<TrayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

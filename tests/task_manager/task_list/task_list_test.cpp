@@ -233,12 +233,12 @@ TEST(TaskFileSave, EmptyListWritesCountZeroOnly) {
   EXPECT_EQ(ReadFileBytes(file), "[Common]\nCount=0\n");
 }
 
-TEST(TaskFileSave, LongUrlComesBackCutAndLineBreaksCannotInjectKeys) {
+TEST(TaskFileSave, LongValuesComeBackWholeAndLineBreaksCannotInjectKeys) {
   fs::path file = Scratch("long.qtl");
   fs::remove(file);
-  std::string url = "http://example.org/";
-  while (url.size() < 2000) url += "abcdefghij";
-  url.resize(2000);
+  std::string url = "http://example.org/\xc3\xa4";
+  while (url.size() < 2009) url += "abcdefghij";
+  url.resize(2009);
   Fixture f;
   TaskRecord odd = Task(url);
   odd.Title = "First line\r\nURL=http://evil/";
@@ -249,8 +249,8 @@ TEST(TaskFileSave, LongUrlComesBackCutAndLineBreaksCannotInjectKeys) {
   ASSERT_EQ(f.list->Count(), 1);
   TaskRecord back;
   f.list->GetAt(0, back);
-  EXPECT_EQ(back.URL, url.substr(0, 1023));
-  EXPECT_EQ(back.Title, "First line");
+  EXPECT_EQ(back.URL, url);
+  EXPECT_EQ(back.Title, "First line  URL=http://evil/");
 }
 
 TEST(TaskFileSave, UnwritableFileStillAnswersOne) {

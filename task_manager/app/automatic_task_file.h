@@ -1,0 +1,65 @@
+// The automatic task file (data folder + "QuillboxExpress.qtl") while AutoSaveLoadTasks is set:
+// loaded at start, and from then on written whenever the list changes, so that no ending of the
+// program (Exit, a signal, SIGKILL, a crash) loses a waiting task or fetches one twice.
+//
+// Changes are coalesced: one write once the messages at hand are handled. A dispatch is written
+// at once, before Fetchling starts, together with the task on its way (its identifier in
+// [Common] DispatchedTaskID, its fields in the section [Dispatched], which task-file readers
+// ignore), so that the next start can tell a request Fetchling never read (the task goes back to
+// the front) from one it took (the task is not fetched again, and how its fetch ends is still
+// told: [Common] EndedTaskID names the last fetch whose end was taken).
+#pragma once
+
+#include "shared_capture/task_file/task_record.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class TaskList;
+
+// A fetch handed out by the last run whose end that run did not see.
+struct UnfinishedFetch {
+  TaskRecord task;
+  std::string taskId;
+};
+
+class AutomaticTaskFile final : public QObject {
+ public:
+  // `notSaved` is told why the file cannot be written, once until a write succeeds again ("").
+  AutomaticTaskFile(TaskList& tasks, std::string taskFile, std::string settingsFile,
+                    std::string requestFile,
+                    std::function<void(const std::string& problem)> notSaved = {});
+  // Writes a change still waiting.
+  ~AutomaticTaskFile() override;
+
+  // Start-up: a task that left the list in the last run but never reached a Fetchling comes
+  // first, then the file's tasks. From now on changes are written. Answers the fetch the last
+  // run handed out and did not see end, if any.
+  std::optional<UnfinishedFetch> Load();
+  // The list changed: written soon.
+  void Changed();
+  // Writes now.
+  void WriteNow();
+  // The task has just left the list for a Fetchling: written now, with it as the one on its way.
+  void Dispatched(const TaskRecord& task, const std::string& taskId);
+  // The end of that fetch was taken: written now.
+  void FetchEnded(const std::string& taskId);
+
+ private:
+  bool Enabled() const;
+
+  TaskList& tasks_;
+  std::string taskFile_;
+  std::string settingsFile_;
+  std::string requestFile_;
+  std::function<void(const std::string& problem)> notSaved_;
+  std::string problem_;
+  std::string dispatchedTaskId_;
+  TaskRecord dispatched_;
+  std::string endedTaskId_;
+  bool loaded_ = false;
+  bool pending_ = false;
+};
