@@ -100,5 +100,45 @@ TEST_F(TaskDialogOnX11, AddATaskFromTheTrayMenuWithTheKeyboardSavesThePageIntoTh
   ASSERT_TRUE(taskdock.Exit());
 }
 
+TEST_F(TaskDialogOnX11, ABatchOfTenThousandNumbersIsQueuedAndTheTrayStaysResponsive) {
+  WritePrivateProfileString("Common", "Running", "0", SettingsFile().c_str());  // queue only
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Await([] { return !VisibleWindow(kTaskdockWindowText).isEmpty(); }, 30000));
+  ASSERT_TRUE(Await([] { return IniText(TrayStatusFile(), "Tray", "Tip") ==
+                                "Quillbox Express (All tasks finished)"; }, 30000));
+
+  ASSERT_TRUE(Taskdock::Post(0x0111, 32772));  // WM_COMMAND: Add batch tasks...
+  ASSERT_TRUE(Await([] { return !VisibleWindow("^Add batch tasks$").isEmpty(); }, 30000));
+  const QString dialog = VisibleWindow("^Add batch tasks$");
+  RunTool("xdotool", {"windowactivate", "--sync", dialog});
+  RunTool("xdotool", {"windowfocus", "--sync", dialog});
+  QThread::msleep(300);
+  // Pattern, then (past the number radio) the first and the last number, then five digits.
+  RunTool("xdotool", {"type", "--delay", "20", "https://example.org/page(*).htm"});
+  Keys({"Tab", "Tab"});
+  RunTool("xdotool", {"type", "--delay", "20", "1"});
+  Keys({"Tab"});
+  RunTool("xdotool", {"type", "--delay", "20", "10000"});
+  Keys({"Tab", "ctrl+a"});
+  RunTool("xdotool", {"type", "--delay", "20", "5"});
+  Keys({"Return"});
+  ASSERT_TRUE(Await([] { return VisibleWindow("^Add batch tasks$").isEmpty(); }, 30000));
+
+  // The tray shows the new state and its menu opens at once: nothing froze.
+  EXPECT_TRUE(Await([] { return IniText(TrayStatusFile(), "Tray", "Tip") ==
+                                "Quillbox Express (Tasks paused)"; }, 30000));
+  RunTool("xdotool", {"mousemove", "312", "215", "click", "3"});
+  EXPECT_TRUE(Await([] {
+    return RunTool("xdotool", {"search", "--onlyvisible", "--class", "Taskdock"}).count('\n') >= 1;
+  }, 10000)) << "the tray menu did not open";
+  Keys({"Escape"});
+  ASSERT_TRUE(taskdock.Exit());
+  const std::vector<std::string> urls = TaskUrls(AutomaticTaskFile());
+  ASSERT_EQ(urls.size(), 10000u);
+  EXPECT_EQ(urls.front(), "https://example.org/page00001.htm");
+  EXPECT_EQ(urls.back(), "https://example.org/page10000.htm");
+}
+
 }  // namespace
 }  // namespace e2e
