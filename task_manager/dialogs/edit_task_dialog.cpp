@@ -12,6 +12,22 @@ TaskFields InitialTaskFields() {
   return fields;
 }
 
+TaskRecord TaskOf(const TaskFields& fields) {
+  TaskRecord task;
+  task.Title = fields.Title;
+  task.URL = fields.URL;
+  task.BookFileName = fields.BookFileName;
+  task.SourceURL = fields.SourceURL;
+  task.ProfileName = fields.ProfileName;
+  task.ParentID = fields.FolderID;
+  return task;
+}
+
+TaskFields FieldsOf(const TaskRecord& task) {
+  return {task.URL, task.Title, task.SourceURL, task.ProfileName, task.BookFileName,
+          task.ParentID};
+}
+
 EditTaskDialog::EditTaskDialog(TaskFields fields, const QWidget* mainWindow, QWidget* owner)
     : NumberedDialog(owner),
       ui_(std::make_unique<Ui::Dialog1014>()),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/numbered_dialog.h"
+#include "shared_capture/task_file/task_record.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct TaskFields {
 
 // Initial values of a new task: empty texts, the default profile, the default target.
 TaskFields InitialTaskFields();
+// The task a dialog's values make (ParentID = FolderID), and the values of a task.
+TaskRecord TaskOf(const TaskFields& fields);
+TaskFields FieldsOf(const TaskRecord& task);
 
 class EditTaskDialog final : public NumberedDialog {
  public:

@@ -21,15 +21,7 @@ bool TaskDialogCommands::Run(UINT command) {
 void TaskDialogCommands::AddTask() {
   EditTaskDialog dialog(InitialTaskFields(), mainWindow_);
   if (dialog.DoModal() != IDOK) return;
-  const TaskFields& fields = dialog.Fields();
-  TaskRecord task;
-  task.Title = fields.Title;
-  task.URL = fields.URL;
-  task.BookFileName = fields.BookFileName;
-  task.SourceURL = fields.SourceURL;
-  task.ProfileName = fields.ProfileName;
-  task.ParentID = fields.FolderID;
-  tasks_.Append(task);
+  tasks_.Append(TaskOf(dialog.Fields()));
 }
 
 void TaskDialogCommands::AddBatchTasks() {

@@ -66,8 +66,7 @@ void TaskListDialog::OnInitDialog() {
   for (int i = 0; i < tasks_.Count(); ++i) {
     TaskRecord task;
     tasks_.GetAt(i, task);
-    AddRow({task.URL, task.Title, task.SourceURL, task.ProfileName, task.BookFileName,
-            task.ParentID});
+    AddRow(FieldsOf(task));
   }
   list->setFocus();
   CentreOn(mainWindow_);
@@ -88,7 +87,7 @@ void TaskListDialog::SetRow(QTreeWidgetItem* row, const TaskFields& fields) {
   row->setText(kProfileName, Text(fields.ProfileName));
 }
 
-TaskFields TaskListDialog::FieldsOf(const QTreeWidgetItem* row) {
+TaskFields TaskListDialog::RowFields(const QTreeWidgetItem* row) {
   TaskFields fields;
   fields.URL = row->text(kURL).toStdString();
   fields.Title = row->text(kTitle).toStdString();
@@ -125,7 +124,7 @@ void TaskListDialog::EditTasks() {
   }
   if (selected.empty()) return;
   if (selected.size() == 1) {
-    EditTaskDialog dialog(FieldsOf(selected.front()), mainWindow_, this);
+    EditTaskDialog dialog(RowFields(selected.front()), mainWindow_, this);
     if (dialog.DoModal() == IDOK) SetRow(selected.front(), dialog.Fields());
     return;
   }
@@ -148,15 +147,7 @@ void TaskListDialog::OnOK() {
   tasks_.RemoveAll();
   QTreeWidget* list = ui_->list1011;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const TaskFields fields = FieldsOf(list->topLevelItem(i));
-    TaskRecord task;
-    task.Title = fields.Title;
-    task.URL = fields.URL;
-    task.BookFileName = fields.BookFileName;
-    task.SourceURL = fields.SourceURL;
-    task.ProfileName = fields.ProfileName;
-    task.ParentID = fields.FolderID;
-    tasks_.Append(task);
+    tasks_.Append(TaskOf(RowFields(list->topLevelItem(i))));
   }
   accept();
 }

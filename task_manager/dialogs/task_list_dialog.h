@@ -29,7 +29,7 @@ class TaskListDialog final : public NumberedDialog {
   void EditTasks();
   void AddRow(const TaskFields& fields);
   static void SetRow(QTreeWidgetItem* row, const TaskFields& fields);
-  static TaskFields FieldsOf(const QTreeWidgetItem* row);
+  static TaskFields RowFields(const QTreeWidgetItem* row);
 
   std::unique_ptr<Ui::Dialog1013> ui_;
   TaskList& tasks_;
