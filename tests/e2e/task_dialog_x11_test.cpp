@@ -6,6 +6,7 @@
 #include "tests/page_fetcher/local_http_server.h"
 
 #include "platform/profile/profile.h"
+#include "shared_capture/task_file/task_file.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -98,6 +99,50 @@ TEST_F(TaskDialogOnX11, AddATaskFromTheTrayMenuWithTheKeyboardSavesThePageIntoTh
   EXPECT_EQ(saved[0].parentId, second_);
   EXPECT_TRUE(Articles(book_, first_).empty());
   ASSERT_TRUE(taskdock.Exit());
+}
+
+// Opens "Edit tasks...", hands a task over through message 2126 while it is open, waits three
+// seconds (three runner ticks) and closes the dialog with `key`.
+void HandOverWhileEditing(const std::string& taskFile, const TaskRecord& task, const char* key,
+                          LocalHttpServer& server, const QString& path) {
+  ASSERT_TRUE(Taskdock::Post(0x0111, 32790));  // WM_COMMAND: Edit tasks...
+  ASSERT_TRUE(Await([] { return !VisibleWindow("^Tasks$").isEmpty(); }, 30000));
+  ASSERT_TRUE(WriteTaskFile(taskFile, {task}));
+  ASSERT_TRUE(Taskdock::HandOver(taskFile));
+  Await([] { return false; }, 3000);
+  EXPECT_FALSE(server.Requests().contains(path)) << "dispatched while the dialog was open";
+  const QString dialog = VisibleWindow("^Tasks$");
+  RunTool("xdotool", {"windowactivate", "--sync", dialog});
+  RunTool("xdotool", {"windowfocus", "--sync", dialog});
+  Keys({key});
+  ASSERT_TRUE(Await([] { return VisibleWindow("^Tasks$").isEmpty(); }, 30000));
+}
+
+TEST_F(TaskDialogOnX11, EditTasksPausesDispatchingAndKeepsHandedOverTasksOnlyAfterCancel) {
+  server_.Serve("/kept", "<html><head><title>Kept</title></head><body>kept</body></html>");
+  server_.Serve("/gone", "<html><head><title>Gone</title></head><body>gone</body></html>");
+  Taskdock taskdock;  // running
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(Await([] { return !VisibleWindow(kTaskdockWindowText).isEmpty(); }, 30000));
+  const std::string taskFile = (books_ / "handed.qtl").string();
+  TaskRecord task;
+  task.BookFileName = book_;
+  task.ParentID = first_;
+
+  // Cancel: the task handed over meanwhile stays, and is fetched once the runner goes on.
+  task.URL = server_.Url("/kept").toStdString();
+  HandOverWhileEditing(taskFile, task, "Escape", server_, "/kept");
+  EXPECT_TRUE(Await([&] { return Articles(book_, first_).size() == 1; }, 90000))
+      << "not fetched after Cancel";
+
+  // OK: the list is rebuilt from the dialog's rows, which never held the new task.
+  task.URL = server_.Url("/gone").toStdString();
+  HandOverWhileEditing(taskFile, task, "Return", server_, "/gone");
+  Await([] { return false; }, 3000);
+  EXPECT_FALSE(server_.Requests().contains("/gone"));
+  ASSERT_TRUE(taskdock.Exit());
+  EXPECT_TRUE(TaskUrls(AutomaticTaskFile()).empty());
+  EXPECT_EQ(Articles(book_).size(), 1u);
 }
 
 TEST_F(TaskDialogOnX11, ABatchOfTenThousandNumbersIsQueuedAndTheTrayStaysResponsive) {
