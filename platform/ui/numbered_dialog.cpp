@@ -3,32 +3,12 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_dialog.h"
-#include "platform/ui/window_widget.h"
-#include "platform/windows/window_station.h"
+#include "platform/ui/system_window.h"
 
 #include <QAbstractButton>
 #include <QLayout>
 #include <QScreen>
 #include <QVariant>
-
-// The dialog's published window: its handle and widget, so dialog helpers find it by handle.
-class NumberedDialog::Window final : public MessageHandler {
- public:
-  explicit Window(NumberedDialog& dialog)
-      : handle_(PublishWindow(this, dialog.windowTitle().toStdString(), "#32770")) {
-    if (handle_) SetWindowWidget(handle_, &dialog);
-  }
-  ~Window() override {
-    if (!handle_) return;
-    SetWindowWidget(handle_, nullptr);
-    UnpublishWindow(handle_);
-  }
-  HWND Handle() const { return handle_; }
-  LRESULT HandleMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
-
- private:
-  HWND handle_;
-};
 
 NumberedDialog::NumberedDialog(QWidget* owner) : QDialog(owner) {}
 
@@ -39,7 +19,8 @@ int NumberedDialog::Number() const { return property("dialogNumber").toInt(); }
 HWND NumberedDialog::Handle() const { return window_ ? window_->Handle() : nullptr; }
 
 void NumberedDialog::FinishTemplate() {
-  window_ = std::make_unique<Window>(*this);
+  // Published under its caption, as the window station knows dialogs.
+  window_ = std::make_unique<SystemWindow>(*this, windowTitle().toStdString(), "#32770");
   ApplyTemplateSize(*this);
   if (auto* ok = ControlAs<QAbstractButton>(IDOK)) {
     connect(ok, &QAbstractButton::clicked, this, [this] { OnOK(); });

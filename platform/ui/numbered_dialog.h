@@ -19,6 +19,8 @@
 
 #include <memory>
 
+class SystemWindow;
+
 class NumberedDialog : public QDialog {
  public:
   explicit NumberedDialog(QWidget* owner = nullptr);
@@ -49,7 +51,6 @@ class NumberedDialog : public QDialog {
   void CentreOn(const QWidget* window);
 
  private:
-  class Window;
-  std::unique_ptr<Window> window_;
+  std::unique_ptr<SystemWindow> window_;
   bool initialized_ = false;
 };

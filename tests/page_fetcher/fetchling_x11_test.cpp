@@ -14,10 +14,16 @@
 
 namespace {
 
+// A window listed by XQueryTree may be gone when its attributes are asked for (the engine makes
+// and drops windows of its own while it starts); that request then fails and is not counted,
+// instead of Xlib's default handler ending the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // Top-level windows of the X server that are mapped and viewable.
 int ViewableTopLevelWindows() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return -1;
+  const auto previousHandler = XSetErrorHandler(IgnoreXError);
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
@@ -33,6 +39,7 @@ int ViewableTopLevelWindows() {
     XFree(children);
   }
   XCloseDisplay(display);
+  XSetErrorHandler(previousHandler);
   return viewable;
 }
 
