@@ -14,10 +14,16 @@
 
 namespace {
 
+// A window of another client may be destroyed between the listing of the root's children and the
+// question about its attributes. Xlib's own handler ends the process on that BadWindow; this one
+// lets the question just fail.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // Top-level windows of the X server that are mapped and viewable.
 int ViewableTopLevelWindows() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return -1;
+  const auto previousHandler = XSetErrorHandler(IgnoreXError);
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
@@ -25,6 +31,7 @@ int ViewableTopLevelWindows() {
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes;
+      // A window gone meanwhile answers 0: it shows nothing.
       if (XGetWindowAttributes(display, children[i], &attributes) &&
           attributes.map_state == IsViewable) {
         ++viewable;
@@ -33,6 +40,7 @@ int ViewableTopLevelWindows() {
     XFree(children);
   }
   XCloseDisplay(display);
+  XSetErrorHandler(previousHandler);
   return viewable;
 }
 
