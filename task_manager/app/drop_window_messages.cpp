@@ -18,17 +18,11 @@ LRESULT DropWindow::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case kMessageAddTasksFromFile:
       // A sender holds the lock for a moment only; the message comes again a little later, and
-      // the UI thread never waits for the lock. Tasks taken are on disk before anything else.
-      switch (AddTasksFromHandOffFile(tasks_)) {
-        case TakeResult::kSenderBusy:
-          QTimer::singleShot(kHandOverRetryMs, this,
-                             [self = handle_] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
-          break;
-        case TakeResult::kTaken:
-          if (services_.writeTasksNow) services_.writeTasksNow();
-          break;
-        default:
-          break;
+      // the UI thread never waits for the lock. A hand-over that could not be kept safe waits
+      // for the next 2126 (a waiting sender posts one every second).
+      if (AddTasksFromHandOffFile(tasks_, services_.keepHandedOver) == TakeResult::kSenderBusy) {
+        QTimer::singleShot(kHandOverRetryMs, this,
+                           [self = handle_] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
       }
       return 0;
     case kMessageReloadQuickSave:
