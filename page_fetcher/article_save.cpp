@@ -3,7 +3,6 @@
 #include "shared_capture/article_saver/article_saver.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
-#include "platform/html/live/live_document.h"
 
 #include <cstdio>
 
@@ -55,19 +54,16 @@ std::string FailureText(IArticleSaver* saver, HRESULT result) {
 
 }  // namespace
 
-FetchOutcome SaveWithArticleSaver(const FetchRequest& request, QWebEnginePage& page) {
+FetchOutcome SaveWithArticleSaver(const FetchRequest& request, IDispatch* document) {
   IArticleSaver* saver = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
                               reinterpret_cast<void**>(&saver))) ||
       !saver) {
     return {false, "nothing was saved: the main application's article saver is not installed"};
   }
-  FetchOutcome outcome{false, "the page's document could not be read"};
-  if (IHTMLDocument2* document = CreateLiveDocument(&page)) {
-    const HRESULT result = HandOver(saver, request, document);
-    document->Release();
-    outcome = FAILED(result) ? FetchOutcome{false, FailureText(saver, result)} : FetchOutcome{true, ""};
-  }
+  const HRESULT result = HandOver(saver, request, document);
+  const FetchOutcome outcome =
+      FAILED(result) ? FetchOutcome{false, FailureText(saver, result)} : FetchOutcome{true, ""};
   saver->Release();
   return outcome;
 }

@@ -1,7 +1,9 @@
 // CFetchlingView: the hidden browser page and the whole state of one fetch. Reads and clears the
 // request, loads "about:blank" and then the address, saves the top-level document when it is
 // complete, and closes the frame after the save, on the time-out, or when the page's render
-// process is gone.
+// process is gone. A load that fails (an address it does not load, a refused connection, an
+// unknown host, a redirect loop) closes at once without saving; a file the engine downloads
+// instead of showing is saved as that file.
 #pragma once
 
 #include "shared_capture/fetch_request/fetch_request.h"
@@ -9,12 +11,17 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <string>
 
 class FetcherPage;
+class FileDownload;
+class IDispatch;
+class QWebEngineDownloadRequest;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEnginePage;
 
@@ -22,6 +29,9 @@ inline constexpr int kFetchTimeoutMs = 120000;  // timer 257
 // The watchdog's limit past the time-out, for a UI thread that no timer can reach.
 inline constexpr int kWatchdogGraceMs = 10000;
 inline constexpr int kSaveDelayMs = 50;
+// A navigation that the engine turns into a download first ends as stopped; the download request
+// follows within moments.
+inline constexpr int kDownloadGraceMs = 3000;
 
 class FetchEnd;
 
@@ -29,9 +39,9 @@ class CFetchlingView final : public QObject {
   Q_OBJECT
 
  public:
-  // Hands the page's document to the article saver; returns when the save has taken it over,
-  // with what became of the page.
-  using SaveDocument = std::function<FetchOutcome(const FetchRequest&, QWebEnginePage&)>;
+  // Hands a document to the article saver; returns when the save has taken it over, with what
+  // became of the page.
+  using SaveDocument = std::function<FetchOutcome(const FetchRequest&, IDispatch* document)>;
 
   // `end` writes the outcome and Finished; it outlives the view.
   CFetchlingView(std::string requestFile, HWND frame, SaveDocument save, FetchEnd& end,
@@ -49,7 +59,10 @@ class CFetchlingView final : public QObject {
  private:
   void OnBlankLoaded();
   void OnBeforeNavigate(bool isMainFrame);
+  void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void OnDocumentComplete();
+  void OnDownloadRequested(QWebEngineDownloadRequest* download);
+  void OnFileArrived();
   void Save();
   // Writes the outcome and Finished, then closes the frame.
   void Close(const FetchOutcome& outcome);
@@ -59,9 +72,13 @@ class CFetchlingView final : public QObject {
   SaveDocument save_;
   FetchEnd& end_;
   FetchRequest request_;
+  QUrl address_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<FetcherPage> page_;
+  std::unique_ptr<FileDownload> download_;
   QTimer timeout_;
+  QTimer downloadGrace_;
+  std::string stopCause_;
   bool ignoreEvents_ = true;
   bool topLevelSeen_ = false;
   bool savePending_ = false;

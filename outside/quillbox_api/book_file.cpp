@@ -253,6 +253,11 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
                          "VALUES (?1, ?2, ?3, ?4, ?5)");
     page.Bind(1, id).Bind(2, content.url).Bind(3, content.title).Bind(4, content.charset);
     if (!page.BindBlob(5, content.markup).Run()) return false;
+    if (content.httpStatus != 0) {
+      if (!EnsurePageStatusColumn(db_)) return false;
+      SqliteStatement status(db_, "UPDATE pages SET http_status = ?2 WHERE article_id = ?1");
+      if (!status.Bind(1, id).Bind(2, content.httpStatus).Run()) return false;
+    }
     std::int64_t seq = 0;
     for (const PageResource& resource : content.resources) {
       SqliteStatement insert(db_,
@@ -346,6 +351,9 @@ std::optional<ArticleContent> BookFile::LoadArticle(std::int32_t articleId) {
     content.title = page.Text(1);
     content.charset = page.Text(2);
     content.markup = page.Blob(3);
+    SqliteStatement status(db_, "SELECT http_status FROM pages WHERE article_id = ?1");
+    if (status.Ok() && status.Bind(1, articleId).Step() == SQLITE_ROW)
+      content.httpStatus = static_cast<int>(status.Int(0));
     SqliteStatement resources(db_,
                               "SELECT url, mime_type, bytes FROM resources WHERE article_id = ?1 "
                               "ORDER BY seq");

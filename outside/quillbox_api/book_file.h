@@ -38,6 +38,7 @@ struct ArticleContent {
   std::string charset;
   std::string markup;
   std::vector<PageResource> resources;
+  int httpStatus = 0;  // the server's status (404 for a "not found" page it sent); 0 when not known
 };
 
 enum class OpenMode {

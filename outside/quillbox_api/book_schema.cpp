@@ -49,7 +49,8 @@ CREATE TABLE pages(
   url TEXT NOT NULL,
   title TEXT NOT NULL,
   charset TEXT NOT NULL,
-  markup BLOB NOT NULL
+  markup BLOB NOT NULL,
+  http_status INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE resources(
   article_id INTEGER NOT NULL,
@@ -115,6 +116,12 @@ bool CreateSchema(sqlite3* db) {
   std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                         "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
   return sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool EnsurePageStatusColumn(sqlite3* db) {
+  if (SqliteStatement(db, "SELECT http_status FROM pages LIMIT 0").Ok()) return true;
+  return sqlite3_exec(db, "ALTER TABLE pages ADD COLUMN http_status INTEGER NOT NULL DEFAULT 0",
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool HasBookSchema(sqlite3* db) {

@@ -20,6 +20,9 @@ FileState InspectFile(const std::string& path);
 
 // Creates the tables of an empty book, the recycle bin among them, in the open database.
 bool CreateSchema(sqlite3* db);
+// Books made before pages kept their HTTP status lack its column; it is added (inside the
+// caller's write transaction) when a status is first stored. Readers take a missing column as 0.
+bool EnsurePageStatusColumn(sqlite3* db);
 // True when the open database carries our schema marker and version.
 bool HasBookSchema(sqlite3* db);
 

@@ -90,10 +90,18 @@ std::optional<ArticleContent> ReadDocument(IDispatch* object) {
   article.charset = "UTF-8";
   std::set<std::string> seen{article.url};
   if (IPageContent* content = QueryAs<IPageContent>(document, IID_IPageContent)) {
-    if (FAILED(content->GetDocumentMarkup(&article.markup))) article.markup.clear();
-    if (FAILED(content->GetResources(&article.resources))) article.resources.clear();
-    for (const PageResource& resource : article.resources) seen.insert(resource.url);
+    // A document that offers its whole content but cannot give it is not stored from its object
+    // model instead: that would be a page without its resources passed off as the page.
+    const bool given = SUCCEEDED(content->GetDocumentMarkup(&article.markup)) &&
+                       SUCCEEDED(content->GetResources(&article.resources));
+    LONG status = 0;
+    if (given && SUCCEEDED(content->GetResponseStatus(&status))) article.httpStatus = status;
     content->Release();
+    if (!given) {
+      document->Release();
+      return std::nullopt;
+    }
+    for (const PageResource& resource : article.resources) seen.insert(resource.url);
   }
   if (article.markup.empty()) article.markup = MarkupFromModel(document, article.title);
   AddFrames(document, article.resources, seen, 0);

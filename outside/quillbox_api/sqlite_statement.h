@@ -30,10 +30,11 @@ class SqliteStatement final {
     }
     return *this;
   }
+  // The bytes are not copied (a page's markup is as large as the page): they must stay as they
+  // are until the statement has run.
   SqliteStatement& BindBlob(int index, std::string_view bytes) {
     if (statement_) {
-      sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
-                        SQLITE_TRANSIENT);
+      sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_STATIC);
     }
     return *this;
   }

@@ -210,6 +210,11 @@ class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
     *resources = snapshot_.resources;
     return S_OK;
   }
+  HRESULT GetResponseStatus(LONG* status) override {
+    if (!status) return E_POINTER;
+    *status = snapshot_.responseStatus;
+    return S_OK;
+  }
 
  private:
   ~SnapshotDocument() {

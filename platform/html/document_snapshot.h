@@ -19,6 +19,7 @@ struct DocumentSnapshot {
   std::string selectionText;
   std::vector<DocumentSnapshot> frames;
   std::vector<PageResource> resources;
+  int responseStatus = 0;  // the server's HTTP status, 0 when not known
 };
 
 // A new document over the snapshot, with one reference held by the caller.

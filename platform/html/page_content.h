@@ -25,6 +25,9 @@ class IPageContent : public IUnknown {
   virtual HRESULT GetDocumentMarkup(std::string* markup) = 0;
   // Every resource the page loaded (images, style sheets, scripts, frame pages), possibly none.
   virtual HRESULT GetResources(std::vector<PageResource>* resources) = 0;
+  // The HTTP status the server sent the page with (404 for a "not found" page it sent); 0 when
+  // the page did not come over HTTP or the status is not known.
+  virtual HRESULT GetResponseStatus(LONG* status) = 0;
 
  protected:
   ~IPageContent() = default;

@@ -86,7 +86,14 @@ QProcess& FetchlingTest::Start(const QString& program, const QProcessEnvironment
   processes_.push_back(std::make_unique<QProcess>());
   QProcess& process = *processes_.back();
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.setProcessEnvironment(environment);
+  // The engine resolves no host name but the loopback address, so no test can reach beyond this
+  // machine (an unknown host fails at once, without asking any name server).
+  QProcessEnvironment confined = environment;
+  const QString flags = confined.value("QTWEBENGINE_CHROMIUM_FLAGS");
+  confined.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+                  (flags.isEmpty() ? QString() : flags + " ") +
+                      "\"--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\"");
+  process.setProcessEnvironment(confined);
   process.start(program, {});
   EXPECT_TRUE(process.waitForStarted(10000));
   return process;

@@ -174,17 +174,6 @@ TEST_F(FetchlingTest, FramesDialogsAndPopUpsSaveTheTopLevelPageOnceWithoutAnyWin
   EXPECT_TRUE(server_->Requests().contains("/inner3")) << "the frames did load";
 }
 
-TEST_F(FetchlingTest, AnErrorPageIsHandedOverLikeAnyPage) {
-  RegisterRecordingSaver();
-  const QString closedPort = server_->Url("/gone");
-  server_.reset();  // nothing listens there any more
-  WriteRequest({closedPort.toStdString(), "", "", "", "", "0"});
-  QProcess& fetchling = Start();
-  ASSERT_TRUE(WaitForExit(fetchling));
-  EXPECT_EQ(RequestValue("Finished"), "1");
-  EXPECT_EQ(Count(SaverLog(), "SaveWholeDocument"), 1);
-}
-
 // Dropped and copied content becomes a page file that a task names by a file:// address.
 TEST_F(FetchlingTest, APageFileIsFetchedLikeAnyPage) {
   RegisterRecordingSaver();

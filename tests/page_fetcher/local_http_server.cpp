@@ -20,6 +20,12 @@ void LocalHttpServer::Serve(const QString& path, const QByteArray& body,
   pages_[path] = {body, contentType};
 }
 
+void LocalHttpServer::Respond(const QString& path, const QByteArray& status,
+                              const QByteArray& headers, const QByteArray& body) {
+  responses_[path] = "HTTP/1.0 " + status + "\r\n" + headers + "Content-Length: " +
+                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 void LocalHttpServer::NeverAnswer(const QString& path) { silent_.insert(path); }
 
 void LocalHttpServer::Hold(const QString& path) { held_.insert(path); }
@@ -58,7 +64,9 @@ void LocalHttpServer::OnReadable(QTcpSocket* socket) {
 
 void LocalHttpServer::Answer(QTcpSocket* socket, const QString& path) {
   QByteArray response;
-  if (auto page = pages_.constFind(path); page != pages_.constEnd()) {
+  if (auto given = responses_.constFind(path); given != responses_.constEnd()) {
+    response = *given;
+  } else if (auto page = pages_.constFind(path); page != pages_.constEnd()) {
     response = "HTTP/1.0 200 OK\r\nContent-Type: " + page->second +
                "\r\nContent-Length: " + QByteArray::number(page->first.size()) +
                "\r\nConnection: close\r\n\r\n" + page->first;

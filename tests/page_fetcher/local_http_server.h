@@ -21,6 +21,10 @@ class LocalHttpServer final : public QObject {
   // Serves `body` with the content type at `path` (starting with '/').
   void Serve(const QString& path, const QByteArray& body,
              const QByteArray& contentType = "text/html; charset=utf-8");
+  // Answers `path` with the status line's status (e.g. "404 Not Found"), the header lines given
+  // (each ended by "\r\n") and the body.
+  void Respond(const QString& path, const QByteArray& status, const QByteArray& headers,
+               const QByteArray& body);
   // Requests for `path` are accepted and never answered.
   void NeverAnswer(const QString& path);
   // Requests for `path` wait unanswered until Release(path), then get what Serve gave.
@@ -38,6 +42,7 @@ class LocalHttpServer final : public QObject {
 
   QTcpServer* server_;
   QMap<QString, QPair<QByteArray, QByteArray>> pages_;
+  QMap<QString, QByteArray> responses_;
   QSet<QString> silent_;
   QSet<QString> held_;
   QMultiMap<QString, QPointer<QTcpSocket>> waiting_;

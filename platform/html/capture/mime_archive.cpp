@@ -66,7 +66,9 @@ int HexValue(char c) {
   return -1;
 }
 
-MimePart MakePart(const HeaderBlock& headers, const QByteArray& rawBody) {
+// The body is read in place: for the page itself it is as large as the page, and a copy of it
+// would only be decoded into a second one.
+MimePart MakePart(const HeaderBlock& headers, QByteArrayView rawBody) {
   MimePart part;
   const QByteArray type = headers.value("content-type");
   part.contentType = MediaType(type);
@@ -79,15 +81,15 @@ MimePart MakePart(const HeaderBlock& headers, const QByteArray& rawBody) {
   if (encoding == "quoted-printable")
     part.body = DecodeQuotedPrintable(rawBody);
   else if (encoding == "base64")
-    part.body = QByteArray::fromBase64(rawBody);
+    part.body = QByteArray::fromBase64(rawBody.toByteArray());
   else
-    part.body = rawBody;
+    part.body = rawBody.toByteArray();
   return part;
 }
 
 }  // namespace
 
-QByteArray DecodeQuotedPrintable(const QByteArray& encoded) {
+QByteArray DecodeQuotedPrintable(QByteArrayView encoded) {
   QByteArray out;
   out.reserve(encoded.size());
   for (qsizetype i = 0; i < encoded.size(); ++i) {
@@ -150,7 +152,8 @@ std::optional<MimeArchive> ParseMimeArchive(const QByteArray& bytes) {
     qsizetype bodyEnd = next < 0 ? bytes.size() : next;
     if (bodyEnd > partPos && bytes[bodyEnd - 1] == '\n') --bodyEnd;
     if (bodyEnd > partPos && bytes[bodyEnd - 1] == '\r') --bodyEnd;
-    archive.parts.append(MakePart(headers, bytes.mid(partPos, std::max<qsizetype>(0, bodyEnd - partPos))));
+    archive.parts.append(MakePart(
+        headers, QByteArrayView(bytes).sliced(partPos, std::max<qsizetype>(0, bodyEnd - partPos))));
     at = next;
   }
   if (archive.parts.isEmpty()) return std::nullopt;

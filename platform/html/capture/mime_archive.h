@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -26,7 +27,7 @@ struct MimeArchive {
 
 // Decodes quoted-printable text: "=XX" escapes and soft line breaks ("=" at the end of a line).
 // A malformed escape is kept as it stands.
-QByteArray DecodeQuotedPrintable(const QByteArray& encoded);
+QByteArray DecodeQuotedPrintable(QByteArrayView encoded);
 
 // Parses the archive; none when it is not a multipart archive with a boundary.
 std::optional<MimeArchive> ParseMimeArchive(const QByteArray& bytes);

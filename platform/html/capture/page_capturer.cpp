@@ -1,6 +1,7 @@
 #include "platform/html/capture/page_capturer.h"
 
 #include "platform/html/capture/css_references.h"
+#include "platform/html/capture/file_page.h"
 #include "platform/html/capture/script_runner.h"
 
 #include <algorithm>
@@ -187,6 +188,23 @@ void SetError(QString* error, const QString& text) {
   if (error) *error = text;
 }
 
+// The engine shows an image, a sound or a film that was loaded as the page in a document of its
+// own making, which its archive does not hold the file of: the file is fetched from inside the
+// page (from its cache) and stored with a page that shows it.
+std::optional<PageArchive> CaptureMediaDocument(QWebEnginePage& page, const QString& contentType,
+                                                const CaptureOptions& options, QString* error) {
+  const QString address = page.url().toString(QUrl::FullyEncoded);
+  PageArchive fetched;
+  if (FetchIntoArchive(page, {address}, options.loadWaitMs, fetched) != 1) {
+    SetError(error, "cannot read the file the page shows: " + address);
+    return std::nullopt;
+  }
+  QByteArray type = fetched.resources.front().mimeType;
+  if (type == "application/octet-stream") type = contentType.toUtf8();
+  return FilePage(address, type, FileNameFor(QString(), page.url()),
+                  std::move(fetched.resources.front().bytes));
+}
+
 }  // namespace
 
 bool IsCaptureDownload(const QWebEngineDownloadRequest* download) {
@@ -216,6 +234,16 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
 std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
                                        const CaptureOptions& options) {
   QPointer<QWebEnginePage> guard(&page);
+  // A page that does not answer is left to the steps below, which wait for it in their turn.
+  const auto contentType = RunScriptAndWait(page, "document.contentType");
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
+    return std::nullopt;
+  }
+  const QString type = contentType ? contentType->toString() : QString();
+  if (type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/"))
+    return CaptureMediaDocument(page, type, options, error);
+
   // Images that are still loading at the time-out are simply missing from the archive.
   LoadLazyContent(page, options.loadWaitMs);
   if (guard.isNull()) {

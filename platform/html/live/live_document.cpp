@@ -1,6 +1,7 @@
 #include "platform/html/live/live_document.h"
 
 #include "platform/html/capture/page_capturer.h"
+#include "platform/html/capture/page_load.h"
 #include "platform/html/live/live_bridge.h"
 #include "platform/html/live/live_elements.h"
 #include "platform/html/live/live_events.h"
@@ -179,20 +180,31 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     *resources = ResourcesOf(*captured_);
     return S_OK;
   }
+  HRESULT GetResponseStatus(LONG* status) override {
+    if (!status) return E_POINTER;
+    *status = 0;
+    if (target_.page.isNull()) return E_FAIL;
+    if (const auto load = capture::LastPageLoad(*target_.page)) *status = load->httpStatus;
+    return S_OK;
+  }
 
  private:
   // One capture per document object; frame documents are listed under the address they were
   // loaded from (where the address is unique), so that a reader that also walks the frames finds
   // each of them once.
+  // A capture that failed is not tried again for the markup after the resources (or the other way
+  // round): it failed for the document, and each try may take the capture's whole time-out.
   bool EnsureCaptured() {
     if (captured_) return true;
-    if (target_.page.isNull()) return false;
+    if (captureFailed_ || target_.page.isNull()) return false;
     captured_ = CaptureForReaders(*target_.page);
+    captureFailed_ = !captured_.has_value();
     return captured_.has_value();
   }
 
   LiveTarget target_;
   std::optional<capture::PageArchive> captured_;
+  bool captureFailed_ = false;
 };
 
 HRESULT LiveWindow::item(VARIANT* index, VARIANT* result) {

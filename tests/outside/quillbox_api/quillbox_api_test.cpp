@@ -262,14 +262,38 @@ TEST_F(BookLibraryTest, FramePagesAreStoredAndExtractedWithTheirOwnResources) {
   EXPECT_EQ(ReadBytes(folder / "framed_files" / "f.png"), "frame-image");
 }
 
-// A document that offers its object model only (no IPageContent), as a browser's might.
+// Whole content that a document offers and then cannot give (a capture that failed).
+class FailingPageContent final : public IPageContent {
+ public:
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT GetDocumentMarkup(std::string*) override { return E_FAIL; }
+  HRESULT GetResources(std::vector<PageResource>*) override { return E_FAIL; }
+  HRESULT GetResponseStatus(LONG*) override { return E_FAIL; }
+
+ private:
+  ~FailingPageContent() = default;
+  ULONG references_ = 1;
+};
+
+// A document that offers its object model only (no IPageContent), as a browser's might, or one
+// whose IPageContent fails.
 class ModelOnlyDocument final : public IHTMLDocument2 {
  public:
-  explicit ModelOnlyDocument(IHTMLDocument2* inner) : inner_(inner) {}
+  explicit ModelOnlyDocument(IHTMLDocument2* inner, bool failingContent = false)
+      : inner_(inner), failingContent_(failingContent) {}
   HRESULT QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IPageContent) {
-      *object = nullptr;
-      return E_NOINTERFACE;
+      *object = failingContent_ ? static_cast<IPageContent*>(new FailingPageContent) : nullptr;
+      return failingContent_ ? S_OK : E_NOINTERFACE;
     }
     if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument2) {
       *object = static_cast<IHTMLDocument2*>(this);
@@ -307,6 +331,7 @@ class ModelOnlyDocument final : public IHTMLDocument2 {
  private:
   ~ModelOnlyDocument() = default;
   IHTMLDocument2* inner_;
+  bool failingContent_;
   ULONG references_ = 1;
 };
 
@@ -324,6 +349,56 @@ TEST_F(BookLibraryTest, DocumentWithoutPageContentIsStoredFromItsBody) {
   EXPECT_NE(page.find("<title>A &amp; B &lt;c></title>"), std::string::npos) << page;
   EXPECT_EQ(page.find("secret()"), std::string::npos);  // only the body is known
   EXPECT_STREQ(Info(request.Values[2]).Name, "A & B <c>");
+}
+
+// A page whose capture failed is not stored from its object model instead: without its resources
+// it would be a page that shows the web's copies, passed off as the saved one.
+TEST_F(BookLibraryTest, DocumentWhosePageContentFailsIsNotStored) {
+  IHTMLDocument2* document = new ModelOnlyDocument(
+      Page("http://example.test/f.html", "Failed", "<html><body><p>visible</p></body></html>"),
+      true);
+  SaveRequest request{};
+  EXPECT_EQ(api.SaveDocument(bookPath.c_str(), document, &request), 0);
+  document->Release();
+  auto book = book::BookFile::Open(bookPath, book::OpenMode::kExistingOnly);
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->Subtree(0)->size(), 1u) << "only the recycle bin";
+}
+
+// The status a page came with is kept with it, also in a book made before pages had one.
+TEST_F(BookLibraryTest, TheHttpStatusIsStoredWithThePage) {
+  DocumentSnapshot missing;
+  missing.url = "http://example.test/missing";
+  missing.title = "Not found";
+  missing.markup = "<html><body>no such page</body></html>";
+  missing.responseStatus = 404;
+  IHTMLDocument2* document = CreateSnapshotDocument(missing);
+  SaveRequest request{};
+  ASSERT_NE(api.SaveDocument(bookPath.c_str(), document, &request), 0);
+  document->Release();
+  const std::int32_t sent = request.Values[SaveRequest::kNewArticleIndex];
+  std::int32_t unknown = 0;
+  ASSERT_NE(Save(0, "plain", &unknown), 0);
+  {
+    auto book = book::BookFile::Open(bookPath, book::OpenMode::kExistingOnly);
+    EXPECT_EQ(book->LoadArticle(sent)->httpStatus, 404);
+    EXPECT_EQ(book->LoadArticle(unknown)->httpStatus, 0);
+  }
+
+  // A book of before: no such column. Its pages read as 0, and a status stored adds the column.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(bookPath.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE pages DROP COLUMN http_status", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto book = book::BookFile::Open(bookPath, book::OpenMode::kExistingOnly);
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->LoadArticle(sent)->httpStatus, 0);
+  book::ArticleContent broken{"Trouble", "http://example.test/broken", "UTF-8", "<p>trouble</p>", {}, 500};
+  const std::int32_t added = book->SaveArticle(0, broken);
+  ASSERT_NE(added, 0);
+  EXPECT_EQ(book->LoadArticle(added)->httpStatus, 500);
+  EXPECT_EQ(book->LoadArticle(sent)->httpStatus, 0);
 }
 
 TEST_F(BookLibraryTest, SameNamedResourcesGetDistinctFiles) {

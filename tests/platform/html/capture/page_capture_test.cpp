@@ -1,6 +1,7 @@
 // The parts of page capture that need no browser: reading the archive format, rewriting
 // references in markup and style sheets, naming files, and the page made local.
 #include "platform/html/capture/css_references.h"
+#include "platform/html/capture/file_page.h"
 #include "platform/html/capture/html_references.h"
 #include "platform/html/capture/mime_archive.h"
 #include "platform/html/capture/page_archive.h"
@@ -166,6 +167,51 @@ QByteArray BytesOf(const LocalPage& page, const QString& fileName) {
   for (const LocalResource& resource : page.resources)
     if (resource.fileName == fileName) return resource.bytes;
   return "(no such resource)";
+}
+
+struct FileCase {
+  const char* name;
+  const char* mimeType;
+  const char* shown;  // the element that shows the file, "" when it is only linked
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class FilePages : public testing::TestWithParam<FileCase> {};
+
+// Whatever the file, the page holds it and links to it; what a browser shows inline it shows; the
+// name the server gave is escaped.
+TEST_P(FilePages, HoldTheFileAndShowOrLinkIt) {
+  const QString url = "http://files.test/get?id=7&x=<1>";
+  const PageArchive page = FilePage(url, GetParam().mimeType, "a <b> & c", "file bytes");
+  EXPECT_EQ(page.title, "a <b> & c");
+  ASSERT_EQ(page.resources.size(), 1);
+  EXPECT_EQ(page.resources[0].url, url);
+  EXPECT_EQ(page.resources[0].mimeType, GetParam().mimeType);
+  EXPECT_EQ(page.resources[0].bytes, "file bytes");
+  EXPECT_TRUE(page.markup.contains("<a href=\"http://files.test/get?id=7&amp;x=&lt;1&gt;\">a &lt;b&gt; &amp; c</a>"))
+      << page.markup.toStdString();
+  EXPECT_TRUE(page.markup.contains("<title>a &lt;b&gt; &amp; c</title>"));
+  if (*GetParam().shown) {
+    EXPECT_TRUE(page.markup.contains(QByteArray(GetParam().shown) + " "))
+        << page.markup.toStdString();
+  }
+  for (const char* element : {"<img", "<video", "<audio"}) {
+    if (QByteArray(element) != GetParam().shown) EXPECT_FALSE(page.markup.contains(element));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FilePages,
+    testing::Values(FileCase{"image", "image/png", "<img"}, FileCase{"film", "video/mp4", "<video"},
+                    FileCase{"sound", "audio/ogg", "<audio"}, FileCase{"pdf", "application/pdf", ""},
+                    FileCase{"anything", "application/octet-stream", ""}),
+    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST(FileNames, ComeFromTheServerElseTheAddress) {
+  EXPECT_EQ(FileNameFor(" report.pdf ", QUrl("http://a.test/x/y.bin")), "report.pdf");
+  EXPECT_EQ(FileNameFor("", QUrl("http://a.test/x/y.bin?z=1")), "y.bin");
+  EXPECT_EQ(FileNameFor("", QUrl("http://a.test/")), "a.test");
 }
 
 TEST(LocalizedPage, RefersToLocalNamesFromEveryDocument) {
