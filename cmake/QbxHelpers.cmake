@@ -49,3 +49,26 @@ function(qbx_add_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QBX_PROGRAM_DIR=${QBX_PROGRAM_DIR}")
 endfunction()
+
+# qbx_check_every_folder_joined(dir [skipped folder names...])
+# Every folder below `dir` that has a CMakeLists.txt must be named by an add_subdirectory of its
+# parent: a folder added without its line (a merge that brought the folder but not the line, say)
+# stops the configuration instead of silently building without it.
+# Folders named after `dir` (e.g. tests when they are not built) are not looked at.
+function(qbx_check_every_folder_joined dir)
+  get_property(joined DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  file(GLOB entries LIST_DIRECTORIES true ${dir}/*)
+  list(TRANSFORM ARGN PREPEND ${dir}/ OUTPUT_VARIABLE skipped)
+  foreach(entry IN LISTS entries)
+    if(entry IN_LIST skipped)
+      continue()
+    endif()
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      if(NOT entry IN_LIST joined)
+        message(FATAL_ERROR "${entry} has a CMakeLists.txt but ${dir}/CMakeLists.txt does not "
+                            "name it: add add_subdirectory() for it")
+      endif()
+      qbx_check_every_folder_joined(${entry})
+    endif()
+  endforeach()
+endfunction()

@@ -1,6 +1,7 @@
 #include "page_fetcher/article_save.h"
 
 #include "shared_capture/article_saver/article_saver.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
 
@@ -36,13 +37,10 @@ HRESULT HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* d
 // The saver's own words for its failure, or the result code when it has none.
 std::string FailureText(IArticleSaver* saver, HRESULT result) {
   std::string text;
-  IArticleSaverError* errors = nullptr;
-  if (SUCCEEDED(saver->QueryInterface(IID_IArticleSaverError, reinterpret_cast<void**>(&errors))) &&
-      errors) {
+  if (const auto errors = ComPtr<IArticleSaverError>::QueryFrom(saver, IID_IArticleSaverError)) {
     BSTR cause = nullptr;
     if (errors->GetErrorText(&cause) == S_OK && cause) text = Utf8FromBstr(cause);
     SysFreeString(cause);
-    errors->Release();
   }
   if (text.empty()) {
     char code[16];
@@ -55,15 +53,14 @@ std::string FailureText(IArticleSaver* saver, HRESULT result) {
 }  // namespace
 
 FetchOutcome SaveWithArticleSaver(const FetchRequest& request, IDispatch* document) {
-  IArticleSaver* saver = nullptr;
+  ComPtr<IArticleSaver> saver;
   if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
-                              reinterpret_cast<void**>(&saver))) ||
+                              saver.PutVoid())) ||
       !saver) {
     return {false, "nothing was saved: the main application's article saver is not installed"};
   }
-  const HRESULT result = HandOver(saver, request, document);
+  const HRESULT result = HandOver(saver.Get(), request, document);
   const FetchOutcome outcome =
-      FAILED(result) ? FetchOutcome{false, FailureText(saver, result)} : FetchOutcome{true, ""};
-  saver->Release();
+      FAILED(result) ? FetchOutcome{false, FailureText(saver.Get(), result)} : FetchOutcome{true, ""};
   return outcome;
 }

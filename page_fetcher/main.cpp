@@ -4,7 +4,7 @@
 #include "page_fetcher/fetch_end.h"
 #include "page_fetcher/fetchling_view.h"
 #include "page_fetcher/main_frame.h"
-#include "page_fetcher/signal_closer.h"
+#include "platform/signals/ending_signals.h"
 #include "shared_capture/fetch_request/fetch_request.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // Before the browser engine starts its helper processes, which must not inherit the signals
     // held back. The notifier fires only inside the event loop, when the view is there.
     CFetchlingView* viewForSignals = nullptr;
-    SignalCloser closer([&viewForSignals] {
+    EndingSignalBridge closer([&viewForSignals] {
       if (viewForSignals) viewForSignals->RequestClose();
     });
     const FetchOutcome closedEarly{false, "Fetchling was closed before the page was saved"};
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     viewForSignals = &view;
     QTimer::singleShot(0, &view, [&] {
       view.FirstUpdate();
-      SetWindowText(frame.Handle(), kFetchlingWindowText);
+      frame.Window().SetText(kFetchlingWindowText);
     });
     code = app.exec();
   }

@@ -2,21 +2,13 @@
 
 #include <QCoreApplication>
 
-CMainFrame::CMainFrame(std::function<void()> beforeClose) : beforeClose_(std::move(beforeClose)) {
-  setWindowTitle(kFetchlingWindowText);
-  handle_ = PublishWindow(this, kFetchlingWindowText, "CMainFrame");
-}
-
-CMainFrame::~CMainFrame() {
-  if (handle_) UnpublishWindow(handle_);
-}
-
-LRESULT CMainFrame::HandleMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if (message == WM_CLOSE) {
+CMainFrame::CMainFrame(std::function<void()> beforeClose)
+    : beforeClose_(std::move(beforeClose)),
+      window_(*this, kFetchlingWindowText, "CMainFrame", SystemWindow::kMainWindow) {
+  window_.OnMessage(WM_CLOSE, [this](WPARAM, LPARAM) {
     if (beforeClose_) beforeClose_();
-    if (handle_) UnpublishWindow(handle_);
-    handle_ = nullptr;
+    window_.Unpublish();
     QCoreApplication::quit();
-  }
-  return 0;
+    return 0;
+  });
 }

@@ -3,6 +3,7 @@
 #include "platform/html/capture/html_references.h"
 #include "platform/html/capture/page_archive.h"
 #include "outside/quillbox_api/document_reader.h"
+#include "platform/com/com_ptr.h"
 #include "platform/html/html_document.h"
 #include "platform/html/interface_access.h"
 #include "platform/html/page_content.h"
@@ -44,35 +45,29 @@ std::optional<book::ArticleContent> ComposeWholeDocument(IDispatch* document) {
 }
 
 std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
-  IHTMLDocument2* document = QueryAs<IHTMLDocument2>(object, IID_IHTMLDocument2);
+  const auto document = ComPtr<IHTMLDocument2>::QueryFrom(object, IID_IHTMLDocument2);
   if (!document) return std::nullopt;
   book::ArticleContent article;
   article.url = TextOf([&](BSTR* v) { return document->get_URL(v); });
   article.title = TextOf([&](BSTR* v) { return document->get_title(v); });
   article.charset = "UTF-8";
   std::string selected;
-  IHTMLSelectionObject* selection = nullptr;
-  if (SUCCEEDED(document->get_selection(&selection)) && selection) {
-    IDispatch* rangeObject = nullptr;
-    if (SUCCEEDED(selection->createRange(&rangeObject)) && rangeObject) {
-      if (auto* range = QueryAs<IHTMLTxtRange>(rangeObject, IID_IHTMLTxtRange)) {
+  ComPtr<IHTMLSelectionObject> selection;
+  if (SUCCEEDED(document->get_selection(selection.Put())) && selection) {
+    ComPtr<IDispatch> rangeObject;
+    if (SUCCEEDED(selection->createRange(rangeObject.Put())) && rangeObject) {
+      if (const auto range = ComPtr<IHTMLTxtRange>::QueryFrom(rangeObject.Get(), IID_IHTMLTxtRange)) {
         selected = TextOf([&](BSTR* v) { return range->get_htmlText(v); });
-        range->Release();
       }
-      rangeObject->Release();
     }
-    selection->Release();
   }
-  if (QString::fromStdString(selected).trimmed().isEmpty()) {
-    document->Release();
-    return std::nullopt;
-  }
+  if (QString::fromStdString(selected).trimmed().isEmpty()) return std::nullopt;
   // The selection keeps its references as written; made absolute, they need no base address.
   selected = capture::AbsoluteReferences(QByteArray::fromStdString(selected),
                                          QString::fromStdString(article.url)).toStdString();
   article.markup = PageAround(article.title, selected);
   // Only what the selection shows is kept of the page's resources.
-  if (IPageContent* content = QueryAs<IPageContent>(document, IID_IPageContent)) {
+  if (const auto content = ComPtr<IPageContent>::QueryFrom(document.Get(), IID_IPageContent)) {
     const QSet<QString> wanted = ReferencedAddresses(selected, article.url);
     std::vector<PageResource> resources;
     if (SUCCEEDED(content->GetResources(&resources))) {
@@ -82,9 +77,7 @@ std::optional<book::ArticleContent> ComposeSelection(IDispatch* object) {
         if (wanted.contains(url.toString(QUrl::FullyEncoded))) article.resources.push_back(std::move(resource));
       }
     }
-    content->Release();
   }
-  document->Release();
   return article;
 }
 

@@ -2,42 +2,28 @@
 
 #include "outside/quillbox_app/article_compose.h"
 #include "outside/quillbox_app/save_target.h"
+#include "platform/com/query_interface.h"
 #include "platform/html/html_document.h"
 
 namespace qbx::saver {
 namespace {
 
-std::atomic<long> g_liveObjects{0};
-
 std::string Text(BSTR value) { return value ? Utf8FromBstr(value) : std::string(); }
 
 }  // namespace
 
-ArticleSaver::ArticleSaver() { ++g_liveObjects; }
-ArticleSaver::~ArticleSaver() { --g_liveObjects; }
-
-long ArticleSaver::LiveObjects() { return g_liveObjects; }
-
-HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IArticleSaver) {
-    *object = static_cast<IArticleSaver*>(this);
-    AddRef();
-    return S_OK;
-  }
-  if (riid == IID_IArticleSaverError) {
-    *object = static_cast<IArticleSaverError*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+qbx::com::ServerCounts& SaverServerCounts() {
+  static qbx::com::ServerCounts counts;
+  return counts;
 }
 
-ULONG ArticleSaver::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
+HRESULT ArticleSaver::QueryInterface(REFIID riid, void** object) {
+  if (riid == IID_IArticleSaverError) {
+    return QueryInterfaceOf(static_cast<IArticleSaverError*>(this), riid, object,
+                            {IID_IArticleSaverError});
+  }
+  return QueryInterfaceOf(static_cast<IArticleSaver*>(this), riid, object,
+                          {IID_IUnknown, IID_IDispatch, IID_IArticleSaver});
 }
 
 HRESULT ArticleSaver::GetTypeInfoCount(UINT* count) {

@@ -4,20 +4,22 @@
 #include "shared_capture/article_saver/article_saver.h"
 #include "outside/quillbox_app/more_items.h"
 #include "outside/quillbox_api/book_file.h"
+#include "platform/com/inproc_server.h"
+#include "platform/com/ref_count.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
 namespace qbx::saver {
 
-class ArticleSaver final : public IArticleSaver, public IArticleSaverError {
- public:
-  ArticleSaver();
+// The counts of the saver's library: its live objects and server locks.
+qbx::com::ServerCounts& SaverServerCounts();
 
+class ArticleSaver final : public IArticleSaver, public IArticleSaverError {
+  QBX_COM_REFCOUNT
+
+ public:
   HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override;
 
   HRESULT GetTypeInfoCount(UINT* count) override;
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -53,16 +55,13 @@ class ArticleSaver final : public IArticleSaver, public IArticleSaverError {
 
   HRESULT GetErrorText(BSTR* text) override;
 
-  // Live objects of this library (for DllCanUnloadNow).
-  static long LiveObjects();
-
  private:
-  ~ArticleSaver();
+  ~ArticleSaver() = default;
   HRESULT Store(book::ArticleContent article);
   // Every save call starts with no error and ends with the cause of its failure, if any.
   HRESULT Failed(std::string cause, HRESULT result = E_FAIL);
 
-  std::atomic<ULONG> references_{1};
+  qbx::com::ServerObjectCount counted_{SaverServerCounts()};
   std::string book_;
   std::int32_t folderId_ = 0;
   std::string title_;

@@ -1,5 +1,6 @@
 #include "platform/com/com_runtime.h"
 
+#include "platform/com/com_ptr.h"
 #include "platform/com/component_categories.h"
 #include "platform/module/module.h"
 #include "platform/registry/registry.h"
@@ -99,13 +100,11 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   if (clsid == CLSID_StdComponentCategoriesMgr) {
     return CreateStdComponentCategoriesManager(outer, riid, object);
   }
-  IClassFactory* factory = nullptr;
-  const HRESULT got =
-      CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  ComPtr<IClassFactory> factory;
+  const HRESULT got = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.PutVoid());
   if (FAILED(got)) return got;
   if (!factory) return E_UNEXPECTED;
   const HRESULT created = factory->CreateInstance(outer, riid, object);
-  factory->Release();
   if (FAILED(created)) *object = nullptr;
   return created;
 }

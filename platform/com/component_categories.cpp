@@ -1,5 +1,6 @@
 #include "platform/com/component_categories.h"
 
+#include "platform/com/class_factory.h"
 #include "platform/com/ref_count.h"
 #include "platform/registry/registry.h"
 
@@ -113,13 +114,7 @@ class CategoriesManager final : public ICatRegister {
 }  // namespace
 
 HRESULT CreateStdComponentCategoriesManager(IUnknown* outer, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer) return CLASS_E_NOAGGREGATION;
-  auto* manager = new CategoriesManager;
-  const HRESULT result = manager->QueryInterface(riid, object);
-  manager->Release();
-  return result;
+  return CreateUnaggregated<CategoriesManager>(outer, riid, object);
 }
 
 bool ClassImplementsCategory(REFCLSID clsid, REFCATID catid) {

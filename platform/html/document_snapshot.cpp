@@ -1,5 +1,6 @@
 #include "platform/html/document_snapshot.h"
 
+#include "platform/com/com_ptr.h"
 #include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_elements.h"
 
@@ -52,19 +53,17 @@ class SnapshotWindow final : public IHTMLWindow2, public IHTMLWindow3 {
     return QueryWindowInterface(this, riid, object);
   }
   HRESULT item(VARIANT* index, VARIANT* result) override {
-    IHTMLFramesCollection2* frames = nullptr;
-    HRESULT hr = document_->get_frames(&frames);
+    ComPtr<IHTMLFramesCollection2> frames;
+    HRESULT hr = document_->get_frames(frames.Put());
     if (FAILED(hr)) return hr;
     hr = frames->item(index, result);
-    frames->Release();
     return hr;
   }
   HRESULT get_length(LONG* length) override {
-    IHTMLFramesCollection2* frames = nullptr;
-    HRESULT hr = document_->get_frames(&frames);
+    ComPtr<IHTMLFramesCollection2> frames;
+    HRESULT hr = document_->get_frames(frames.Put());
     if (FAILED(hr)) return hr;
     hr = frames->get_length(length);
-    frames->Release();
     return hr;
   }
   HRESULT get_frames(IHTMLFramesCollection2** frames) override {

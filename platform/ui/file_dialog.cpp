@@ -1,5 +1,6 @@
 #include "platform/ui/file_dialog.h"
 
+#include "platform/ui/centred_dialog.h"
 #include "platform/ui/window_widget.h"
 
 #include <cstdlib>
@@ -47,7 +48,7 @@ std::optional<std::string> ShowRealDialog(FileDialogKind kind, const FileDialogR
   const bool open = kind == FileDialogKind::kOpen;
   QString title = QString::fromStdString(request.title);
   if (title.isEmpty()) title = open ? "Open" : "Save As";
-  QFileDialog dialog(WidgetOfWindow(request.owner), title,
+  CentredDialog<QFileDialog> dialog(WidgetOfWindow(request.owner), title,
                      QString::fromStdString(request.initialFolder));
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(open && request.fileMustExist ? QFileDialog::ExistingFile
@@ -69,7 +70,9 @@ std::optional<std::string> ShowRealDialog(FileDialogKind kind, const FileDialogR
   return dialog.selectedFiles().first().toStdString();
 }
 
-BOOL RunFileDialog(FileDialogKind kind, const FileDialogRequest& request, std::string* path) {
+BOOL RunFileDialog(FileDialogKind kind, FileDialogRequest request, std::string* path) {
+  // A dialog that names no owner belongs to the program's main window.
+  request.owner = OwnerOrMainWindow(request.owner);
   FileDialogHook hook;
   {
     std::lock_guard lock(hookMutex);

@@ -1,5 +1,6 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/centred_dialog.h"
 #include "platform/ui/message_box_log.h"
 #include "platform/ui/window_widget.h"
 
@@ -54,7 +55,7 @@ QMessageBox::Icon IconOf(UINT type) {
 
 int ShowRealBox(const MessageBoxRequest& request) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
-  QMessageBox box(WidgetOfWindow(request.owner));
+  CentredDialog<QMessageBox> box(WidgetOfWindow(request.owner));
   box.setWindowTitle(QString::fromStdString(request.caption));
   box.setText(QString::fromStdString(request.text));
   box.setIcon(IconOf(request.type));
@@ -89,7 +90,9 @@ int DefaultButtonOf(UINT type) {
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  const MessageBoxRequest request{owner, text ? text : "", caption ? caption : "Error", type};
+  // A box that names no owner belongs to the program's main window, as a framework's box does.
+  const MessageBoxRequest request{OwnerOrMainWindow(owner), text ? text : "",
+                                  caption ? caption : "Error", type};
   MessageBoxHook hook;
   {
     std::lock_guard lock(hookMutex);

@@ -9,6 +9,7 @@
 namespace {
 
 std::mutex tableMutex;
+HWND mainWindow = nullptr;  // under tableMutex
 std::map<std::uintptr_t, QPointer<QWidget>>& Table() {
   static auto* table = new std::map<std::uintptr_t, QPointer<QWidget>>;
   return *table;
@@ -31,3 +32,15 @@ QWidget* WidgetOfWindow(HWND window) {
   const auto found = Table().find(HandleNumber(window));
   return found == Table().end() ? nullptr : found->second.data();
 }
+
+void SetMainWindow(HWND window) {
+  std::lock_guard lock(tableMutex);
+  mainWindow = window;
+}
+
+HWND MainWindow() {
+  std::lock_guard lock(tableMutex);
+  return mainWindow;
+}
+
+HWND OwnerOrMainWindow(HWND owner) { return owner ? owner : MainWindow(); }

@@ -3,6 +3,7 @@
 #include "shared_capture/document_access/snapshot_codec.h"
 #include "shared_capture/document_access/snapshot_exchange.h"
 
+#include "platform/com/com_ptr.h"
 #include "platform/html/document_snapshot.h"
 #include "platform/windows/window_station.h"
 
@@ -33,9 +34,7 @@ HRESULT ObjectFromLresult(LRESULT result, REFIID riid, WPARAM /*wParam*/, void**
   if (!bytes) return E_FAIL;
   std::optional<DocumentSnapshot> snapshot = DecodeSnapshot(*bytes);
   if (!snapshot) return E_FAIL;
-  IHTMLDocument2* created = CreateSnapshotDocument(std::move(*snapshot));
-  if (created == nullptr) return E_FAIL;
-  const HRESULT found = created->QueryInterface(riid, object);
-  created->Release();
-  return found;
+  const auto created = ComPtr<IHTMLDocument2>::Adopt(CreateSnapshotDocument(std::move(*snapshot)));
+  if (!created) return E_FAIL;
+  return created->QueryInterface(riid, object);
 }

@@ -33,19 +33,17 @@ DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT
       tasks_(tasks),
       runner_(runner),
       taskbarCreated_(taskbarCreated),
-      services_(std::move(services)) {
+      services_(std::move(services)),
+      // Published now, found by other programs only once its text is set (initialization step 7).
+      window_(*this, "", kDropWindowClass, SystemWindow::kMainWindow) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kTileWidth, kTileHeight);
-  // Published now, found by other programs only once its text is set (initialization step 7).
-  handle_ = PublishWindow(this, "", kDropWindowClass);
+  AddMessageHandlers();
 }
 
 DropWindow::~DropWindow() {
   if (tray_) tray_->Remove();
-  if (handle_) {
-    KillTimer(handle_, kRunnerTimerId);
-    UnpublishWindow(handle_);
-  }
+  if (Handle()) KillTimer(Handle(), kRunnerTimerId);
 }
 
 void DropWindow::Initialize(const std::string& settingsFile,
@@ -61,18 +59,17 @@ void DropWindow::Initialize(const std::string& settingsFile,
   // 3. the animation frames of bitmap 130
   animationIcons_ = res::FramesFromStrip(res::Bitmap(res::kBitmapAnimation), 16, kAnimationMask);
   // 4. the tray icon
-  const HWND self = handle_;
+  const HWND self = Handle();
   tray_ = std::make_unique<TrayIcon>(
       [self](UINT event) { PostMessage(self, kMessageTrayCallback, 0, event); },
       [self, message = taskbarCreated_] { PostMessage(self, message, 0, 0); });
   tray_->Add(res::kIconApplication, applicationIcon_, kTrayProductTip);
   // 5. timer 1, never stopped
-  SetTimer(handle_, kRunnerTimerId, kRunnerTimerPeriodMs);
+  SetTimer(Handle(), kRunnerTimerId, kRunnerTimerPeriodMs);
   // 6. observer of the task list
-  tasks_.AddObserver(handle_);
+  tasks_.AddObserver(Handle());
   // 7. from now on other programs find Taskdock
-  SetWindowText(handle_, kTaskdockWindowText);
-  setWindowTitle(QString::fromLatin1(kTaskdockWindowText));
+  window_.SetText(kTaskdockWindowText);
   // 8. the automatic task file
   if (services_.loadAutomaticTasks) {
     services_.loadAutomaticTasks();
@@ -90,7 +87,7 @@ void DropWindow::Initialize(const std::string& settingsFile,
   // A hand-over whose message came while this window had no text yet (a sender that started
   // Taskdock and did not see it in time) waits in the registry: it is taken as if its message
   // came now. Without one, the message does nothing.
-  PostMessage(handle_, kMessageAddTasksFromFile, 0, 0);
+  PostMessage(Handle(), kMessageAddTasksFromFile, 0, 0);
 }
 
 void DropWindow::SetTileVisible(bool visible) {

@@ -1,10 +1,11 @@
 // The drop window: the 24 x 30 always-on-top tile that is also the published window every other
-// program finds by its text. It owns the tray icon and the runner's one-second timer and handles
-// Taskdock's messages by number.
+// program finds by its text, and Taskdock's main window (it owns the program's message boxes). It
+// owns the tray icon and the runner's one-second timer; each of its parts adds its handlers of
+// Taskdock's messages to the window's table (drop_window_messages.cpp).
 #pragma once
 
 #include "platform/tray/tray_icon.h"
-#include "platform/windows/window_station.h"
+#include "platform/ui/system_window.h"
 #include "task_manager/app/add_tasks_from_file.h"
 
 #include <QIcon>
@@ -19,7 +20,7 @@
 class TaskList;
 class TaskRunner;
 
-class DropWindow final : public QWidget, public MessageHandler {
+class DropWindow final : public QWidget {
   Q_OBJECT
  public:
   // What the drop window reaches outside itself. Empty functions do nothing.
@@ -48,15 +49,13 @@ class DropWindow final : public QWidget, public MessageHandler {
   // drop target join with their own pieces).
   void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
 
-  HWND Handle() const { return handle_; }
+  HWND Handle() const { return window_.Handle(); }
   TrayIcon& Tray() { return *tray_; }
   // A notification beside the tray icon; nothing before the icon is there.
   void ShowTrayMessage(const std::string& title, const std::string& text) {
     if (tray_) tray_->ShowMessage(title, text);
   }
   int AnimationFrameIndex() const { return frameIndex_; }
-
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Chooses the tray icon and tip from the list and the runner and updates the icon.
   void RefreshTray();
@@ -69,10 +68,13 @@ class DropWindow final : public QWidget, public MessageHandler {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  LRESULT OnTrayCallback(LPARAM event);
-  LRESULT OnTaskbarCreated();
-  LRESULT OnTimer(WPARAM timerId);
-  LRESULT OnCommand(UINT command);
+  // The handlers of the tray, the runner's timer, the task list and the hand-over, and the
+  // commands, each added to the window's message table.
+  void AddMessageHandlers();
+  void OnTrayCallback(LPARAM event);
+  void OnTaskbarCreated();
+  void OnTimer(WPARAM timerId);
+  void OnCommand(UINT command);
   QIcon IconForNumber(int number) const;
   std::string Text(const char* key) const;
 
@@ -80,7 +82,6 @@ class DropWindow final : public QWidget, public MessageHandler {
   TaskRunner* runner_;
   UINT taskbarCreated_;
   Services services_;
-  HWND handle_ = nullptr;
   std::unique_ptr<TrayIcon> tray_;
   std::vector<QIcon> animationIcons_;
   QIcon applicationIcon_;
@@ -89,4 +90,6 @@ class DropWindow final : public QWidget, public MessageHandler {
   QPixmap background_;  // loaded at the first paint
   QPixmap dragCursorImage_;
   int frameIndex_ = 0;
+  // Last: unpublished before the members its handlers use go.
+  SystemWindow window_;
 };

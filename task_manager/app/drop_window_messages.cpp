@@ -1,4 +1,4 @@
-// The drop window's message handlers, by message number.
+// The drop window's message handlers, each part adding its own to the window's table.
 #include "task_manager/app/add_tasks_from_file.h"
 #include "task_manager/app/drop_window.h"
 #include "task_manager/app/taskdock_messages.h"
@@ -8,37 +8,43 @@
 #include <QCursor>
 #include <QTimer>
 
-LRESULT DropWindow::HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == taskbarCreated_ && taskbarCreated_ != 0) return OnTaskbarCreated();
-  switch (message) {
-    case kMessageTrayCallback:
-      return OnTrayCallback(lParam);
-    case kMessageTaskListChanged:
-      RefreshTray();
-      return 0;
-    case kMessageAddTasksFromFile:
-      // A sender holds the lock for a moment only; the message comes again a little later, and
-      // the UI thread never waits for the lock. A hand-over that could not be kept safe waits
-      // for the next 2126 (a waiting sender posts one every second).
-      if (AddTasksFromHandOffFile(tasks_, services_.keepHandedOver) == TakeResult::kSenderBusy) {
-        QTimer::singleShot(kHandOverRetryMs, this,
-                           [self = handle_] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
-      }
-      return 0;
-    case kMessageReloadQuickSave:
-      // Quick-save items and their hot keys are not part of this program yet: there is nothing
-      // to unregister, reload or register.
-      return 0;
-    case WM_TIMER:
-      return OnTimer(wParam);
-    case WM_COMMAND:
-      return OnCommand(static_cast<UINT>(wParam & 0xFFFF));
-    default:
-      return 0;
-  }
+void DropWindow::AddMessageHandlers() {
+  // The tray icon: its mouse events, and a tray host that came back.
+  window_.OnMessage(kMessageTrayCallback, [this](WPARAM, LPARAM event) {
+    OnTrayCallback(event);
+    return 0;
+  });
+  window_.OnMessage(taskbarCreated_, [this](WPARAM, LPARAM) {
+    OnTaskbarCreated();
+    return 0;
+  });
+  // The runner's timer and the task list it observes.
+  window_.OnMessage(WM_TIMER, [this](WPARAM timerId, LPARAM) {
+    OnTimer(timerId);
+    return 0;
+  });
+  window_.OnMessage(kMessageTaskListChanged, [this](WPARAM, LPARAM) {
+    RefreshTray();
+    return 0;
+  });
+  // Tasks handed over by other programs. A sender holds the lock for a moment only; the message
+  // comes again a little later, and the UI thread never waits for the lock. A hand-over that
+  // could not be kept safe waits for the next 2126 (a waiting sender posts one every second).
+  window_.OnMessage(kMessageAddTasksFromFile, [this](WPARAM, LPARAM) {
+    if (AddTasksFromHandOffFile(tasks_, services_.keepHandedOver) == TakeResult::kSenderBusy) {
+      QTimer::singleShot(kHandOverRetryMs, this,
+                         [self = Handle()] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
+    }
+    return 0;
+  });
+  // Quick-save items and their hot keys are not part of this program yet: there is nothing to
+  // unregister, reload or register.
+  window_.OnMessage(kMessageReloadQuickSave, [](WPARAM, LPARAM) { return 0; });
+  // The menu commands.
+  window_.OnOtherCommands([this](UINT command) { OnCommand(command); });
 }
 
-LRESULT DropWindow::OnTrayCallback(LPARAM event) {
+void DropWindow::OnTrayCallback(LPARAM event) {
   switch (static_cast<UINT>(event)) {
     case WM_LBUTTONDOWN:
       raise();
@@ -57,25 +63,21 @@ LRESULT DropWindow::OnTrayCallback(LPARAM event) {
     default:
       break;
   }
-  return 0;
 }
 
-LRESULT DropWindow::OnTaskbarCreated() {
+void DropWindow::OnTaskbarCreated() {
   if (tray_) tray_->Add(tray_->IconNumber(), IconForNumber(tray_->IconNumber()), tray_->Tip());
-  return 0;
 }
 
-LRESULT DropWindow::OnTimer(WPARAM timerId) {
+void DropWindow::OnTimer(WPARAM timerId) {
   if (timerId == kRunnerTimerId && tasks_.IsRunning() && runner_) runner_->Tick();
   RefreshTray();
-  return 0;
 }
 
-LRESULT DropWindow::OnCommand(UINT command) {
+void DropWindow::OnCommand(UINT command) {
   if (command == kCommandExit) {
     if (services_.exit) services_.exit();
-    return 0;
+    return;
   }
   if (services_.trayCommand) services_.trayCommand(command);
-  return 0;
 }

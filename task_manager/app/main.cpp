@@ -1,4 +1,5 @@
 // Taskdock.exe: the tray program of the task manager.
+#include "platform/signals/ending_signals.h"
 #include "platform/windows/single_instance.h"
 #include "platform/windows/window_station.h"
 #include "shared_capture/fetch_request/fetch_request.h"
@@ -6,7 +7,6 @@
 #include "task_manager/app/failed_tasks.h"
 #include "task_manager/app/taskdock_app.h"
 #include "task_manager/app/taskdock_messages.h"
-#include "task_manager/app/termination_signals.h"
 #include "task_manager/app/text_lookup.h"
 #include "task_manager/task_list/task_list.h"
 
@@ -38,7 +38,9 @@ int main(int argc, char* argv[]) {
   taskdock.Start();
   guard.reset();  // the window carries its text now
 
-  EndLoopOnTerminationSignals([] { QCoreApplication::quit(); });
+  // SIGTERM, SIGINT and SIGHUP end the loop the normal way, so that what is written at process
+  // end (the task list's running flag) is written; only the Exit command saves the tasks.
+  EndingSignalBridge endOnSignal([] { QCoreApplication::quit(); });
   app.exec();
   return 0;
 }

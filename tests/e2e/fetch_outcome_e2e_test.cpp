@@ -53,9 +53,12 @@ class FetchOutcome : public FetchlingTest, public testing::WithParamInterface<Ou
 
 TEST_P(FetchOutcome, IsWrittenBeforeFinishedWithItsCause) {
   const OutcomeCase& c = GetParam();
-  if ((c.setup == Setup::kFullDisk || c.setup == Setup::kReadOnlyBooks) && !MountNamespacesWork())
+  if ((c.setup == Setup::kFullDisk || c.setup == Setup::kReadOnlyBooks) && !MountNamespacesWork()) {
     GTEST_SKIP() << "no mount namespaces here";
-  if (c.setup != Setup::kNoSaver) ASSERT_TRUE(e2e::RegisterRealSaver());
+  }
+  if (c.setup != Setup::kNoSaver) {
+    ASSERT_TRUE(e2e::RegisterRealSaver());
+  }
 
   const fs::path root = fs::path(testing::TempDir()) / (std::string("outcome_") + c.name);
   fs::remove_all(root);

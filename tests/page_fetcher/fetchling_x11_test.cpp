@@ -14,9 +14,9 @@
 
 namespace {
 
-// A window of another client may be destroyed between the listing of the root's children and the
-// question about its attributes. Xlib's own handler ends the process on that BadWindow; this one
-// lets the question just fail.
+// A window listed by XQueryTree may be gone when its attributes are asked for (the engine makes
+// and drops windows of its own while it starts); that request then fails and is not counted,
+// instead of Xlib's default handler ending the test.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 // Top-level windows of the X server that are mapped and viewable.
@@ -31,7 +31,6 @@ int ViewableTopLevelWindows() {
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes;
-      // A window gone meanwhile answers 0: it shows nothing.
       if (XGetWindowAttributes(display, children[i], &attributes) &&
           attributes.map_state == IsViewable) {
         ++viewable;

@@ -3,9 +3,11 @@
 // save call also reads the document it was given (address, title, body text), so the tests see
 // which document was handed over.
 #include "shared_capture/article_saver/article_saver.h"
+#include "platform/com/inproc_server.h"
+#include "platform/com/query_interface.h"
+#include "platform/com/ref_count.h"
 #include "platform/html/html_document.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,7 +16,10 @@
 
 namespace {
 
-constexpr IID kIidClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+qbx::com::ServerCounts& Counts() {
+  static qbx::com::ServerCounts counts;
+  return counts;
+}
 
 void Log(const std::string& line) {
   const char* path = std::getenv("QBX_TEST_SAVER_LOG");
@@ -64,25 +69,12 @@ std::string DescribeDocument(IDispatch* document) {
 }
 
 class RecordingSaver final : public IArticleSaver {
+  QBX_COM_REFCOUNT
+
  public:
+  RecordingSaver() { Log("Create"); }
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IArticleSaver) {
-      *object = static_cast<IArticleSaver*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) {
-      Log("Release");
-      delete this;
-    }
-    return left;
+    return QueryInterfaceOf(static_cast<IArticleSaver*>(this), riid, object, {IID_IUnknown, IID_IDispatch, IID_IArticleSaver});
   }
   HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -119,59 +111,22 @@ class RecordingSaver final : public IArticleSaver {
   HRESULT SaveMoreItems(IDispatch*, LONG, LONG) override { return Record("SaveMoreItems"); }
 
  private:
+  ~RecordingSaver() { Log("Release"); }
   HRESULT Record(const std::string& line) {
     Log(line);
     return S_OK;
   }
   HRESULT Unexpected(int position) { return Record("Unused" + std::to_string(position)); }
 
-  std::atomic<ULONG> references_{1};
+  qbx::com::ServerObjectCount counted_{Counts()};
 };
-
-class ClassFactoryInterface : public IUnknown {
- public:
-  virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
-  virtual HRESULT LockServer(BOOL lock) = 0;
-
- protected:
-  ~ClassFactoryInterface() = default;
-};
-
-class Factory final : public ClassFactoryInterface {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == kIidClassFactory) {
-      *object = static_cast<ClassFactoryInterface*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    Log("Create");
-    auto* saver = new RecordingSaver;
-    const HRESULT result = saver->QueryInterface(riid, object);
-    saver->Release();
-    return result;
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
-Factory g_factory;
 
 }  // namespace
 
 QBX_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (!(clsid == CLSID_ArticleSaver)) return CLASS_E_CLASSNOTAVAILABLE;
-  return g_factory.QueryInterface(riid, object);
+  static const qbx::com::ServedClass kClasses[] = {
+      qbx::com::Serve<RecordingSaver>(CLSID_ArticleSaver)};
+  return qbx::com::GetClassObject(Counts(), kClasses, clsid, riid, object);
 }
 
-QBX_EXPORT HRESULT DllCanUnloadNow() { return S_FALSE; }
+QBX_EXPORT HRESULT DllCanUnloadNow() { return Counts().CanUnloadNow(); }

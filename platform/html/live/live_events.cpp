@@ -1,5 +1,6 @@
 #include "platform/html/live/live_events.h"
 
+#include "platform/com/com_ptr.h"
 #include "platform/html/live/live_bridge.h"
 
 #include <QHash>
@@ -93,8 +94,8 @@ bool AnswerBridgePrompt(QWebEnginePage* page, const QString& message, QString* r
   if (result) result->clear();
   const auto it = Registry().find(message.mid(kMarker.size()).toInt());
   if (it == Registry().end() || it->second.page != page) return true;
-  IDispatch* handler = it->second.handler;
-  handler->AddRef();  // the handler may replace itself while it runs
+  // A reference of our own: the handler may replace itself while it runs.
+  const auto handler = ComPtr<IDispatch>::Share(it->second.handler);
   VARIANT answer;
   VariantInit(&answer);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -103,7 +104,6 @@ bool AnswerBridgePrompt(QWebEnginePage* page, const QString& message, QString* r
                   nullptr);
   const bool cancelled = answer.vt == VT_BOOL && answer.boolVal == VARIANT_FALSE;
   VariantClear(&answer);
-  handler->Release();
   if (result) *result = cancelled ? "cancel" : "";
   return true;
 }

@@ -1,4 +1,5 @@
 #include "tests/outside/quillbox_api/book_api.h"
+#include "platform/ui/file_dialog.h"
 #include "tests/outside/quillbox_api/test_books.h"
 
 #include "platform/folders/folders.h"
@@ -686,6 +687,24 @@ TEST_F(BookLibraryTest, OpenBookFileAnswersOnlyWithABookTheUserChose) {
   }
   EXPECT_EQ(ReadBytes(text), "plain text");
   unsetenv("QBX_FILE_DIALOG_ANSWER");
+}
+
+// The library shares the program's platform: its dialog reaches the hook the program set, with
+// the owner the program named.
+TEST_F(BookLibraryTest, OpenBookFileGoesThroughTheProgramsFileDialogHook) {
+  std::vector<HWND> owners;
+  const FileDialogHook previous =
+      SetFileDialogHook([&](FileDialogKind kind, const FileDialogRequest& request) {
+        EXPECT_EQ(kind, FileDialogKind::kOpen);
+        owners.push_back(request.owner);
+        return std::optional<std::string>(bookPath);
+      });
+  char buffer[kBookPathBufferSize] = {};
+  const HWND owner = HandleFromNumber(0x5151);
+  EXPECT_EQ(api.OpenBookFile(owner, buffer), 1);
+  SetFileDialogHook(previous);
+  EXPECT_EQ(owners, (std::vector<HWND>{owner}));
+  EXPECT_EQ(std::string(buffer), bookPath);
 }
 
 }  // namespace

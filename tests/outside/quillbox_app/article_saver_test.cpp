@@ -269,8 +269,9 @@ class SaveMoreItemsTest : public ArticleSaverTest, public testing::WithParamInte
 };
 
 TEST_P(SaveMoreItemsTest, StoresWhatWasChosen) {
-  if (GetParam().select)
+  if (GetParam().select) {
     ASSERT_TRUE(RunScriptAndWait(page_, "getSelection().selectAllChildren(document.querySelector('p')); true"));
+  }
   current = GetParam().choice;
   const MoreItemsChooser previous = SetMoreItemsChooser(&Answer);
   saver_->SetBookFile(Bstr(book_));

@@ -252,8 +252,9 @@ TEST_F(CharsetOffline, StoredPageShowsOfflineAsTheOriginal) {
       EXPECT_TRUE(bytes.contains(QString::fromUtf8("Жук").toUtf8())) << bytes.toStdString();
       EXPECT_FALSE(bytes.toLower().contains("windows-1251")) << bytes.toStdString();
     }
-    if (!s.original.dom.contains(QChar(0xFFFD)))
+    if (!s.original.dom.contains(QChar(0xFFFD))) {
       EXPECT_FALSE(offline->dom.contains(QChar(0xFFFD))) << offline->dom.toStdString();
+    }
   }
 }
 

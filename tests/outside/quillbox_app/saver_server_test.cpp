@@ -120,15 +120,19 @@ TEST_F(SaverServerTest, ClassObjectRefusesAggregationAndOtherInterfacesAndLetsTh
   EXPECT_EQ(object, nullptr);
   const IID unknown = {0xDEADBEEF, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}};
   EXPECT_EQ(factory->CreateInstance(nullptr, unknown, &object), E_NOINTERFACE);
-  EXPECT_EQ(canUnloadNow(), S_OK) << "a refused creation leaves no object behind";
+  EXPECT_EQ(canUnloadNow(), S_FALSE) << "a class object is held";
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IArticleSaver, &object), S_OK);
-  EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object is alive";
-  static_cast<IArticleSaver*>(object)->Release();
   EXPECT_EQ(factory->LockServer(TRUE), S_OK);
-  EXPECT_EQ(canUnloadNow(), S_FALSE) << "the server is locked";
-  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
-  EXPECT_EQ(canUnloadNow(), S_OK);
   factory->Release();
+  EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object is alive and the server is locked";
+  static_cast<IArticleSaver*>(object)->Release();
+  EXPECT_EQ(canUnloadNow(), S_FALSE) << "the server is locked";
+  ASSERT_EQ(CoGetClassObject(CLSID_ArticleSaver, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             reinterpret_cast<void**>(&factory)),
+            S_OK);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  factory->Release();
+  EXPECT_EQ(canUnloadNow(), S_OK) << "refused creations left nothing behind";
   dlclose(library);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/com/com_runtime.h"
 #include "platform/com/component_categories.h"
 #include "platform/registry/registry.h"
+#include "tests/platform/com/register_server.h"
 #include "tests/platform/com/test_server_interface.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ constexpr CATID kInfoBand = {0x00021493, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0
 // {5E1D7A0C-3B52-4F1E-9A47-2C6B8D0F1AFF}
 constexpr CLSID kUnregistered = {
     0x5E1D7A0C, 0x3B52, 0x4F1E, {0x9A, 0x47, 0x2C, 0x6B, 0x8D, 0x0F, 0x1A, 0xFF}};
-
-void RegisterServer(REFCLSID clsid, const std::string& library) {
-  HKEY key = nullptr;
-  const std::string path = "CLSID\\" + GuidText(clsid) + "\\InprocServer32";
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(library.c_str()),
-                          static_cast<DWORD>(library.size() + 1)),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
 
 bool KeyExists(const std::string& path) {
   HKEY key = nullptr;
@@ -150,10 +139,12 @@ TEST_F(ComRuntimeTest, ClassObjectIsTheServersFactory) {
   ASSERT_EQ(CoGetClassObject(CLSID_TestAdder, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
                              reinterpret_cast<void**>(&factory)),
             S_OK);
-  EXPECT_EQ(ServerLiveCount(), 1);
-  EXPECT_EQ(factory->LockServer(TRUE), E_NOTIMPL);
+  EXPECT_EQ(ServerLiveCount(), 1);  // the factory itself
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
   ITestAdder* adder = nullptr;
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITestAdder, reinterpret_cast<void**>(&adder)), S_OK);
+  EXPECT_EQ(ServerLiveCount(), 2);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
   factory->Release();
   adder->Release();
   EXPECT_EQ(ServerLiveCount(), 0);

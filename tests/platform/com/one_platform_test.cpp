@@ -6,6 +6,7 @@
 #include "platform/windows/station_folder.h"
 #include "platform/windows/window_entries.h"
 #include "platform/windows/window_station.h"
+#include "tests/platform/com/register_server.h"
 #include "tests/platform/com/station_probe_interface.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-void RegisterServer(REFCLSID clsid, const std::string& library) {
-  HKEY key = nullptr;
-  const std::string path = "CLSID\\" + GuidText(clsid) + "\\InprocServer32";
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(library.c_str()),
-                          static_cast<DWORD>(library.size() + 1)),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
 
 class SilentHandler final : public MessageHandler {
  public:

@@ -2,7 +2,7 @@
 #include "shared_capture/book_client/dialog_text.h"
 
 #include "platform/ui/message_box.h"
-#include "platform/ui/window_widget.h"
+#include "platform/ui/system_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,16 +28,17 @@ TEST(SetDialogItemText, SetsLocalizedTextsAndKeepsResourceTextsWhereNoneExists) 
   fs::create_symlink(fs::path(QBX_PROGRAM_DIR) / "QuillboxAPI.en.ini", folder / "QuillboxAPI.en.ini");
   BookClient::SetProgramFolderForTesting(folder.string() + "/");
 
+  // A real published dialog: the window base publishes it and registers its widget.
   QDialog dialog;
-  dialog.setWindowTitle("Password");
+  SystemWindow published(dialog, "Password", "#32770");
   auto* label = new QLabel("&Please enter password:", &dialog);
   label->setProperty("controlId", 1062);
   auto* ok = new QPushButton("OK-resource", &dialog);
   ok->setObjectName("1");
   auto* cancel = new QPushButton("Cancel-resource", &dialog);
   cancel->setObjectName("2");
-  const HWND window = HandleFromNumber(0x4242);
-  SetWindowWidget(window, &dialog);
+  const HWND window = published.Handle();
+  ASSERT_NE(window, nullptr);
 
   struct Case {
     const char* name;
@@ -62,7 +63,6 @@ TEST(SetDialogItemText, SetsLocalizedTextsAndKeepsResourceTextsWhereNoneExists) 
   EXPECT_EQ(ok->text(), "OK");
   EXPECT_EQ(cancel->text(), "Cancel-resource");
 
-  SetWindowWidget(window, nullptr);
   BookClient::SetProgramFolderForTesting("");
 }
 

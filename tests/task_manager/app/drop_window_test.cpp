@@ -3,6 +3,8 @@
 
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_widget.h"
 #include "resources/taskdock/taskdock_resources.h"
 
 #include <QApplication>
@@ -64,6 +66,21 @@ TEST_F(DropWindowTest, IsAnOwnedFramelessTopmostToolTileFoundByItsText) {
   EXPECT_TRUE(drop_->Tray().IsAdded());
   EXPECT_EQ(drop_->Tray().IconNumber(), 128);
   EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express");
+}
+
+// The drop window is Taskdock's main window: a box that any part of the program shows without an
+// owner (as the shared pieces do) is owned by it, and its widget is the tile.
+TEST_F(DropWindowTest, OwnsTheMessageBoxesThatNameNoOwner) {
+  Create();
+  std::vector<HWND> owners;
+  SetMessageBoxHook([&](const MessageBoxRequest& request) {
+    owners.push_back(request.owner);
+    return IDOK;
+  });
+  MessageBox(nullptr, "File error", nullptr, MB_OK | MB_ICONERROR);
+  SetMessageBoxHook(nullptr);
+  EXPECT_EQ(owners, (std::vector<HWND>{drop_->Handle()}));
+  EXPECT_EQ(WidgetOfWindow(drop_->Handle()), drop_);
 }
 
 // Once initialized, the tile takes dropped content: a link becomes one task at the end of the
@@ -170,7 +187,7 @@ TEST_P(DropWindowHandOff, AddsTasksFromTheNamedFile) {
   existing.URL = "http://first.test/";
   tasks_->Append(existing);
   GetParam().prepare(*this);
-  EXPECT_EQ(drop_->HandleMessage(drop_->Handle(), kMessageAddTasksFromFile, 0, 0), 0);
+  EXPECT_EQ(SendMessage(drop_->Handle(), kMessageAddTasksFromFile, 0, 0), 0);
   std::vector<std::string> expected{"http://first.test/"};
   expected.insert(expected.end(), GetParam().urls.begin(), GetParam().urls.end());
   EXPECT_EQ(Urls(), expected);
@@ -235,7 +252,7 @@ TEST_F(DropWindowTest, TrayFollowsTheListAndTheTimer) {
   };
   Create(std::move(services));
   // The first refresh comes with the first timer message or change of the list.
-  drop_->HandleMessage(drop_->Handle(), WM_TIMER, kRunnerTimerId, 0);
+  SendMessage(drop_->Handle(), WM_TIMER, kRunnerTimerId, 0);
   EXPECT_EQ(drop_->Tray().IconNumber(), 131);
   EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express (done)");
 
@@ -252,7 +269,7 @@ TEST_F(DropWindowTest, TrayFollowsTheListAndTheTimer) {
   EXPECT_GE(frame, 0);
   EXPECT_LT(frame, 8);
   EXPECT_EQ(drop_->Tray().Tip(), "Quillbox Express (2)");
-  drop_->HandleMessage(drop_->Handle(), WM_TIMER, kRunnerTimerId, 0);
+  SendMessage(drop_->Handle(), WM_TIMER, kRunnerTimerId, 0);
   EXPECT_EQ(drop_->Tray().IconNumber(), 1300 + (frame + 1) % 8);
 }
 
@@ -283,15 +300,15 @@ TEST_F(DropWindowTest, TrayEventsAndCommandsReachTheirHandlers) {
   Create(std::move(services));
   const HWND self = drop_->Handle();
 
-  drop_->HandleMessage(self, kMessageTrayCallback, 0, WM_LBUTTONDBLCLK);
-  drop_->HandleMessage(self, kMessageTrayCallback, 0, WM_RBUTTONDOWN);
-  drop_->HandleMessage(self, kMessageTrayCallback, 0, WM_MOUSEMOVE);  // ignored
+  SendMessage(self, kMessageTrayCallback, 0, WM_LBUTTONDBLCLK);
+  SendMessage(self, kMessageTrayCallback, 0, WM_RBUTTONDOWN);
+  SendMessage(self, kMessageTrayCallback, 0, WM_MOUSEMOVE);  // ignored
   // The command number is the low word of wParam.
-  drop_->HandleMessage(self, WM_COMMAND, 0x10000 | kCommandToggleDropWindow, 0);
+  SendMessage(self, WM_COMMAND, 0x10000 | kCommandToggleDropWindow, 0);
   EXPECT_EQ(commands, (std::vector<UINT>{kCommandOpenMainApplication, kCommandToggleDropWindow}));
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(exits, 0);
-  drop_->HandleMessage(self, WM_COMMAND, kCommandExit, 0);
+  SendMessage(self, WM_COMMAND, kCommandExit, 0);
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(commands.size(), 2u);
 }

@@ -47,8 +47,11 @@ TEST(TrayMenuModel, LocalizedTextsReplaceByKeyAndEmptyOnesLeaveTheItem) {
 TEST(TrayMenuModel, DropWindowItemIsCheckedWhileTheTileShows) {
   EXPECT_TRUE(Item(PrepareTrayMenu(nullptr, false, true), 32773)->checked);
   EXPECT_FALSE(Item(PrepareTrayMenu(nullptr, false, false), 32773)->checked);
-  for (const TrayMenuItem& item : PrepareTrayMenu(nullptr, false, true))
-    if (item.command != 32773) EXPECT_FALSE(item.checked) << item.command;
+  for (const TrayMenuItem& item : PrepareTrayMenu(nullptr, false, true)) {
+    if (item.command != 32773) {
+      EXPECT_FALSE(item.checked) << item.command;
+    }
+  }
 }
 
 }  // namespace

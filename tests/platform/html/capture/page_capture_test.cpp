@@ -197,7 +197,9 @@ TEST_P(FilePages, HoldTheFileAndShowOrLinkIt) {
         << page.markup.toStdString();
   }
   for (const char* element : {"<img", "<video", "<audio"}) {
-    if (QByteArray(element) != GetParam().shown) EXPECT_FALSE(page.markup.contains(element));
+    if (QByteArray(element) != GetParam().shown) {
+      EXPECT_FALSE(page.markup.contains(element));
+    }
   }
 }
 
