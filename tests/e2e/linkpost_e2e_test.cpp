@@ -38,9 +38,28 @@ int RunLinkpost(const QStringList& arguments) {
   return linkpost.exitCode();
 }
 
+// The Taskdock processes of this test's sandbox (other tests run Taskdocks of their own).
+int TaskdocksOfThisSandbox() {
+  const std::string mine = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "Taskdock.exe") continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(in, variable, '\0');) {
+      if (variable == mine) ++count;
+    }
+  }
+  return count;
+}
+
 class LinkpostEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
+    // A Taskdock that Linkpost started in the test before may still be ending, writing its
+    // settings into the folder about to be removed.
+    ASSERT_TRUE(Await([] { return TaskdocksOfThisSandbox() == 0; }, 20000));
     fs::remove_all(DataFolder());
     fs::remove_all(std::string(std::getenv("XDG_CONFIG_HOME")) + "/quillbox-registry");
     DataFolder();
@@ -139,22 +158,6 @@ std::vector<int> RunLinkposts(const std::vector<std::string>& addresses, bool at
   }
   for (pid_t pid : running) wait(pid);
   return codes;
-}
-
-// The Taskdock processes of this test's sandbox (other tests run Taskdocks of their own).
-int TaskdocksOfThisSandbox() {
-  const std::string mine = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-    if (error || exe.filename() != "Taskdock.exe") continue;
-    std::ifstream in(entry.path() / "environ", std::ios::binary);
-    for (std::string variable; std::getline(in, variable, '\0');) {
-      if (variable == mine) ++count;
-    }
-  }
-  return count;
 }
 
 struct BurstCase {
