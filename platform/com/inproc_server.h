@@ -61,10 +61,15 @@ constexpr ServedClass Serve(const CLSID& clsid) {
   return {clsid, &CreateUnaggregated<Object>};
 }
 
+// What the factory's LockServer does: hold the server while locked, or (for a server whose
+// factories never hold it) answer E_NOTIMPL and change nothing.
+enum class LockServerAnswer { kHoldsServer, kNotImplemented };
+
 // A class factory of one of `classes` for `clsid`, asked for `riid`: CLASS_E_CLASSNOTAVAILABLE
 // when the server does not serve the class. The factory counts as an object of the server while
-// it lives, and its LockServer holds the server.
+// it lives; its LockServer answers as `locking` says.
 HRESULT GetClassObject(ServerCounts& counts, std::span<const ServedClass> classes, REFCLSID clsid,
-                       REFIID riid, void** object);
+                       REFIID riid, void** object,
+                       LockServerAnswer locking = LockServerAnswer::kHoldsServer);
 
 }  // namespace qbx::com

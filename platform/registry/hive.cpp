@@ -297,6 +297,24 @@ bool Hive::HasSubkeys(std::string_view path) const {
          it->first.size() > prefix.size();
 }
 
+std::vector<std::string> Hive::SubkeyNames(std::string_view path) const {
+  std::string prefix = FoldName(NormalizePath(path));
+  if (!prefix.empty()) prefix.push_back('\\');
+  std::vector<std::string> names;
+  std::string lastFolded;
+  for (auto it = keys_.lower_bound(prefix);
+       it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    const size_t end = it->first.find('\\', prefix.size());
+    std::string folded = it->first.substr(prefix.size(), end - prefix.size());
+    if (folded.empty() || folded == lastFolded) continue;
+    lastFolded = folded;
+    // Keys are stored in order of their folded paths, so the child itself (when it is a key of its
+    // own) comes before its descendants and gives its spelling.
+    names.push_back(it->second.path.substr(prefix.size(), folded.size()));
+  }
+  return names;
+}
+
 bool Hive::CreateKey(std::string_view path) {
   std::string normal = NormalizePath(path);
   if (normal.empty()) return false;

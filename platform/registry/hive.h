@@ -32,6 +32,8 @@ class Hive final {
   const RegKey* FindKey(std::string_view path) const;
   RegKey* FindKey(std::string_view path);
   bool HasSubkeys(std::string_view path) const;
+  // The names of the key's direct subkeys as first spelled, in the order of their folded names.
+  std::vector<std::string> SubkeyNames(std::string_view path) const;
   // Creates the key and every missing parent; true when the key was new.
   bool CreateKey(std::string_view path);
   // Removes the key with everything below it; false when it did not exist.

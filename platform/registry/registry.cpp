@@ -288,6 +288,55 @@ LONG SHDeleteValue(HKEY root, const char* subkey, const char* name) {
   return rc;
 }
 
+namespace {
+
+LONG CopyName(const std::string& text, char* name, DWORD* nameSize) {
+  if (name == nullptr || nameSize == nullptr) return ERROR_INVALID_PARAMETER;
+  if (*nameSize < text.size() + 1) return ERROR_MORE_DATA;
+  std::memcpy(name, text.c_str(), text.size() + 1);
+  *nameSize = static_cast<DWORD>(text.size());
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, char* className,
+                  DWORD* classSize, void*) {
+  OpenKey open;
+  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
+  auto hive = Read(open.hive);
+  if (!open.path.empty() && hive->FindKey(open.path) == nullptr) return ERROR_FILE_NOT_FOUND;
+  const std::vector<std::string> names = hive->SubkeyNames(open.path);
+  if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
+  if (className != nullptr && classSize != nullptr && *classSize > 0) className[0] = '\0';
+  if (classSize != nullptr) *classSize = 0;
+  return CopyName(names[index], name, nameSize);
+}
+
+LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, DWORD* type,
+                  BYTE* data, DWORD* dataSize) {
+  OpenKey open;
+  if (!Resolve(key, &open)) return ERROR_INVALID_HANDLE;
+  if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
+  auto hive = Read(open.hive);
+  const RegKey* node = hive->FindKey(open.path);
+  if (node == nullptr) return open.path.empty() ? ERROR_NO_MORE_ITEMS : ERROR_FILE_NOT_FOUND;
+  if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
+  const RegValue& value = node->values[index];
+  const DWORD needed = static_cast<DWORD>(value.data.size());
+  if (data != nullptr && *dataSize < needed) {
+    *dataSize = needed;
+    return ERROR_MORE_DATA;
+  }
+  if (const LONG named = CopyName(value.name, name, nameSize); named != ERROR_SUCCESS) {
+    return named;
+  }
+  if (type != nullptr) *type = value.type;
+  if (data != nullptr) std::memcpy(data, value.data.data(), needed);
+  if (dataSize != nullptr) *dataSize = needed;
+  return ERROR_SUCCESS;
+}
+
 LONG RegCloseKey(HKEY key) {
   HiveId id;
   if (Predefined(key, &id)) return ERROR_SUCCESS;

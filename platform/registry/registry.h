@@ -18,6 +18,7 @@ constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
@@ -45,6 +46,14 @@ LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const
 LONG RegDeleteValue(HKEY key, const char* name);
 LONG RegDeleteKey(HKEY root, const char* subkey);  // a key without subkeys
 LONG RegCloseKey(HKEY key);
+// Enumeration by index, from 0 until ERROR_NO_MORE_ITEMS. Subkeys come in the order of their
+// names without case, values in the order they were first set. Sizes are in characters without
+// the terminating zero on return; a name buffer too small (it must hold the zero too) gives
+// ERROR_MORE_DATA. RegEnumValue fills `data` as RegQueryValueEx does (`data` may be null).
+LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved,
+                  char* className, DWORD* classSize, void* lastWriteTime);
+LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved,
+                  DWORD* type, BYTE* data, DWORD* dataSize);
 // Deletes a key with all its subkeys and values.
 LONG SHDeleteKey(HKEY root, const char* subkey);
 LONG SHDeleteValue(HKEY root, const char* subkey, const char* name);

@@ -1,5 +1,7 @@
 #include "platform/ui/window_widget.h"
 
+#include "platform/input/window_places.h"
+
 #include <map>
 #include <mutex>
 
@@ -18,12 +20,16 @@ std::map<std::uintptr_t, QPointer<QWidget>>& Table() {
 }  // namespace
 
 void SetWindowWidget(HWND window, QWidget* widget) {
-  std::lock_guard lock(tableMutex);
-  if (widget) {
-    Table()[HandleNumber(window)] = widget;
-  } else {
-    Table().erase(HandleNumber(window));
+  {
+    std::lock_guard lock(tableMutex);
+    if (widget) {
+      Table()[HandleNumber(window)] = widget;
+    } else {
+      Table().erase(HandleNumber(window));
+    }
   }
+  // Its place on the screen is published for the window functions of other programs.
+  qbx::input::TrackWindowPlace(HandleNumber(window), widget);
 }
 
 QWidget* WidgetOfWindow(HWND window) {

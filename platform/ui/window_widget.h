@@ -1,7 +1,8 @@
 // Which Qt widget stands for a published window, so that dialogs owned by that window are
 // parented to it and its controls are found by number; and the program's main window, which owns
 // the message boxes and file dialogs that name no owner. SystemWindow (system_window.h) sets both
-// for the windows of the system.
+// for the windows of the system. A window's place on the screen is published as its widget is
+// set (platform/input window_places.h).
 #pragma once
 
 #include "platform/win_types.h"

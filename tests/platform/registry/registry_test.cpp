@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,3 +248,83 @@ TEST_F(Registry, UnwritableHiveFolderIsAccessDenied) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> SubkeysOf(HKEY key) {
+  std::vector<std::string> names;
+  for (DWORD index = 0;; ++index) {
+    char name[256];
+    DWORD size = sizeof name;
+    const LONG rc = RegEnumKeyEx(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    EXPECT_EQ(rc, ERROR_SUCCESS);
+    EXPECT_EQ(size, std::strlen(name));
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(Registry, EnumeratesDirectSubkeysOnceEachWithTheirSpelling) {
+  RegCloseKey(Create(HKEY_CLASSES_ROOT, "CLSID\\{B}\\InprocServer32"));
+  RegCloseKey(Create(HKEY_CLASSES_ROOT, "CLSID\\{b}\\Implemented Categories\\{X}"));
+  RegCloseKey(Create(HKEY_CLASSES_ROOT, "CLSID\\{A}"));
+  RegCloseKey(Create(HKEY_CLASSES_ROOT, "CLSIDS"));  // a sibling sharing the prefix
+  HKEY clsid = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, "clsid", 0, KEY_READ, &clsid), ERROR_SUCCESS);
+  EXPECT_EQ(SubkeysOf(clsid), (std::vector<std::string>{"{A}", "{B}"}));
+
+  char small[3];
+  DWORD size = sizeof small;
+  EXPECT_EQ(RegEnumKeyEx(clsid, 0, small, &size, nullptr, nullptr, nullptr, nullptr),
+            ERROR_MORE_DATA);
+  RegCloseKey(clsid);
+  EXPECT_EQ(SubkeysOf(HKEY_CLASSES_ROOT), (std::vector<std::string>{"CLSID", "CLSIDS"}));
+}
+
+TEST_F(Registry, EnumeratesValuesInTheOrderTheyWereSet) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\ToolBar");
+  ASSERT_EQ(Set(key, "{Z}", REG_BINARY, std::string(4, '\0')), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "", REG_SZ, std::string("x\0", 2)), ERROR_SUCCESS);
+  ASSERT_EQ(Set(key, "{A}", REG_DWORD, std::string("\1\0\0\0", 4)), ERROR_SUCCESS);
+
+  struct Seen {
+    std::string name;
+    DWORD type;
+    std::string data;
+  };
+  std::vector<Seen> seen;
+  for (DWORD index = 0;; ++index) {
+    char name[64];
+    DWORD nameSize = sizeof name, type = 0, dataSize = 16;
+    BYTE data[16];
+    const LONG rc = RegEnumValue(key, index, name, &nameSize, nullptr, &type, data, &dataSize);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    seen.push_back({name, type, std::string(reinterpret_cast<char*>(data), dataSize)});
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].name, "{Z}");
+  EXPECT_EQ(seen[0].type, REG_BINARY);
+  EXPECT_EQ(seen[0].data, std::string(4, '\0'));
+  EXPECT_EQ(seen[1].name, "");
+  EXPECT_EQ(seen[2].name, "{A}");
+  EXPECT_EQ(seen[2].type, REG_DWORD);
+
+  char name[64];
+  DWORD nameSize = sizeof name, dataSize = 2;
+  BYTE data[2];
+  EXPECT_EQ(RegEnumValue(key, 0, name, &nameSize, nullptr, nullptr, data, &dataSize),
+            ERROR_MORE_DATA);
+  EXPECT_EQ(dataSize, 4u);
+  RegCloseKey(key);
+
+  HKEY gone = Create(HKEY_CURRENT_USER, "Software\\Gone");
+  ASSERT_EQ(SHDeleteKey(HKEY_CURRENT_USER, "Software\\Gone"), ERROR_SUCCESS);
+  nameSize = sizeof name;
+  EXPECT_EQ(RegEnumValue(gone, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_FILE_NOT_FOUND);
+  RegCloseKey(gone);
+}

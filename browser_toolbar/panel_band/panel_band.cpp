@@ -1,0 +1,31 @@
+#include "browser_toolbar/panel_band/panel_band.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PanelBand::PanelBand() : DialogBand(kPanelBandInfo, true, true, "dialog_1001") {}
+
+HRESULT PanelBand::QueryInterface(REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IOleWindow || riid == IID_IDockingWindow ||
+      riid == IID_IDeskBand) {
+    *object = static_cast<IDeskBand*>(this);
+  } else if (riid == IID_IInputObject) {
+    *object = static_cast<IInputObject*>(this);
+  } else if (riid == IID_IObjectWithSite) {
+    *object = static_cast<IObjectWithSite*>(this);
+  } else {
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+// The book tree and its toolbar fill the panel once the book panel is built; until then the
+// panel shows its name.
+void PanelBand::CreateContents(QWidget& dialog) {
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel("Quillbox Express", &dialog));
+  layout->addStretch();
+}

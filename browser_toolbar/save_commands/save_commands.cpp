@@ -1,0 +1,82 @@
+#include "browser_toolbar/save_commands/save_commands.h"
+
+#include "platform/com/com_ptr.h"
+#include "platform/com/com_runtime.h"
+#include "platform/folders/folders.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/message_box.h"
+#include "shared_capture/article_saver/article_saver.h"
+#include "shared_capture/book_client/book_client.h"
+#include "shared_capture/settings/settings.h"
+#include "shared_capture/task_handover/task_handover.h"
+
+namespace {
+
+std::string ThisProgramFolder() {
+  return ProgramFolder(reinterpret_cast<const void*>(&ThisProgramFolder));
+}
+
+ComPtr<IArticleSaver> NewArticleSaver() {
+  ComPtr<IArticleSaver> saver;
+  if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
+                              saver.PutVoid()))) {
+    return {};
+  }
+  return saver;
+}
+
+void Open(const std::string& file) {
+  ShellExecute(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+}  // namespace
+
+void SavePage(IDispatch* document) {
+  if (BookClient::MainApplicationPresent()) {
+    if (ComPtr<IArticleSaver> saver = NewArticleSaver()) saver->SaveWholeDocument(document);
+    return;
+  }
+  std::string book;
+  int folderId = 0;
+  BookClient::DefaultTarget(book, folderId);
+  SaveRequest request{};
+  request.Values[SaveRequest::kFolderIndex] = folderId;
+  if (BookClient::SaveDocument(book.c_str(), document, &request) == 0) {
+    MessageBox(nullptr, BookClient::LoadText("strCannotSaveWebPage").c_str(), nullptr, MB_OK);
+  }
+}
+
+void SaveSelection(IDispatch* document) {
+  if (!BookClient::MainApplicationPresent()) return;
+  if (ComPtr<IArticleSaver> saver = NewArticleSaver()) saver->SaveSelection(document);
+}
+
+void SaveMoreItems(IDispatch* document) {
+  if (!BookClient::MainApplicationPresent()) return;
+  if (ComPtr<IArticleSaver> saver = NewArticleSaver()) saver->SaveMoreItems(document, -1, -1);
+}
+
+void LaunchMainApplication() {
+  if (BookClient::MainApplicationPresent()) Open(ThisProgramFolder() + "Quillbox.exe");
+}
+
+void OpenMainApplicationOrWebSite() {
+  if (BookClient::MainApplicationPresent()) {
+    Open(ThisProgramFolder() + "Quillbox.exe");
+  } else {
+    Open(kMakerWebSite);
+  }
+}
+
+void OpenHelp() {
+  const std::string manual = ThisProgramFolder() + "manual.chm";
+  Open(PathFileExists(manual) ? manual : ThisProgramFolder() + "manual_express.chm");
+}
+
+bool EnsureTaskManager() { return EnsureTaskdockRuns(ThisProgramFolder()); }
+
+void AddToTaskList(const TaskRecord& task) {
+  if (HandOverTask(task, ThisProgramFolder()) != HandOverResult::kHandedOver) {
+    MessageBox(nullptr, "Can not save file!", nullptr, MB_OK);
+  }
+}

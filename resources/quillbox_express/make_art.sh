@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Draws bitmap 101 of the toolbar library with ImageMagick: a strip of 13 images of 16 x 16 on
+# magenta (the transparent colour). Image 9 is the toolbar's save button; images 4 to 8 serve the
+# book panel's toolbar. The PNG is committed; run this again only to change the art.
+set -euo pipefail
+cd "$(dirname "$0")"
+frames=()
+for i in $(seq 0 12); do
+  f=$(mktemp --suffix=.png)
+  case $i in
+    4) args=(-fill '#f2c14e' -stroke '#8a6500' -draw 'rectangle 1,4 14,13' -draw 'rectangle 1,2 6,4') ;;  # new folder
+    5) args=(-stroke '#b00020' -strokewidth 2 -draw 'line 3,3 12,12' -draw 'line 12,3 3,12') ;;          # delete
+    6) args=(-fill '#1f5fae' -stroke none -draw 'polygon 2,7 10,7 10,4 14,8 10,12 10,9 2,9') ;;           # move
+    7) args=(-fill white -stroke '#333333' -draw 'rectangle 1,5 14,10' -draw 'line 4,6 4,9') ;;           # rename
+    8) args=(-fill none -stroke '#0b7a1f' -strokewidth 2 -draw 'arc 3,3 12,12 30,330') ;;                  # refresh
+    9) args=(-fill '#1f5fae' -stroke '#0d3463' -draw 'roundrectangle 1,1 12,14 2,2'
+             -fill white -stroke none -draw 'rectangle 4,3 10,12'
+             -fill '#e07000' -stroke '#803f00' -draw 'polygon 10,8 15,8 12.5,13') ;;                       # save
+    *) args=(-fill '#7a9cc6' -stroke none -draw "circle 8,8 8,$((3 + i % 4))") ;;
+  esac
+  convert -size 16x16 xc:'#FF00FF' "${args[@]}" png24:"$f"
+  frames+=("$f")
+done
+convert "${frames[@]}" +append png24:bitmap_101.png
+rm -f "${frames[@]}"
