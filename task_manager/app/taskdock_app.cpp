@@ -15,6 +15,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdlib>
+
 TaskdockApp::TaskdockApp(TaskList& tasks, UINT taskbarCreated, TaskdockPaths paths,
                          TextLookup loadText)
     : tasks_(tasks),
@@ -52,7 +55,12 @@ void TaskdockApp::Start() {
   services.loadAutomaticTasks = [this] {
     if (auto unfinished = automaticTasks_->Load()) runner_->Adopt(unfinished->task, unfinished->taskId);
   };
-  services.writeTasksNow = [this] { automaticTasks_->WriteNow(); };
+  services.keepHandedOver = [this](const HandedOver& handedOver) {
+    const bool kept = automaticTasks_->KeepHandedOver(handedOver);
+    // For the tests of the worst moment to die: the tasks are safe, the sender is not yet told.
+    if (kept && std::getenv("QBX_TEST_DIE_BEFORE_HAND_OVER_CONFIRMED")) std::raise(SIGKILL);
+    return kept;
+  };
   services.failedCount = [this] { return failed_->Count(); };
   services.failedLogName = kFailedTasksLogName;
   services.loadText = loadText_;
