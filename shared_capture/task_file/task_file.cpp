@@ -53,7 +53,7 @@ std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& t
   return writes;
 }
 
-std::string OneTaskFileText(const TaskRecord& task) {
+std::string OneTaskFileText(const TaskRecord& task, const std::string& handOverId) {
   std::string text;
   const auto line = [&text](const std::string& content) { text += content + "\r\n"; };
   const auto key = [&line](const char* name, const std::string& value) {
@@ -61,6 +61,7 @@ std::string OneTaskFileText(const TaskRecord& task) {
   };
   line("[" + std::string(kTaskFileCommonSection) + "]");
   key(kTaskFileCountKey, "1");
+  if (!handOverId.empty()) key(kTaskFileHandOverIdKey, StorableText(handOverId));
   line("[0]");
   key(kTaskFileBookFileNameKey, StorableText(task.BookFileName));
   key(kTaskFileParentIdKey, IntToText(task.ParentID));

@@ -17,6 +17,9 @@ inline constexpr char kTaskFileTitleKey[] = "Title";
 inline constexpr char kTaskFileUrlKey[] = "URL";
 inline constexpr char kTaskFileParentIdKey[] = "ParentID";
 inline constexpr char kTaskFileProfileNameKey[] = "ProfileName";
+// [Common] of a one-task file that a sender hands over: what tells that hand-over from every other
+// one, so that Taskdock takes it once however often it reads the file. Other readers ignore it.
+inline constexpr char kTaskFileHandOverIdKey[] = "HandOverID";
 
 // A task file comes from other programs; a Count of two thousand million would otherwise
 // append that many empty tasks until memory runs out.
@@ -41,6 +44,6 @@ std::vector<PrivateProfileWrite> TaskSectionWrites(const std::string& section, c
 std::vector<PrivateProfileWrite> TaskFileWrites(const std::vector<TaskRecord>& tasks);
 
 // The bytes of a task file holding just `task`, as a sender writes it in text mode: the lines
-// "[Common]", "Count=1", "[0]", BookFileName, ParentID, URL, SourceURL (only when not empty),
-// ProfileName and Title, each ended by "\r\n".
-std::string OneTaskFileText(const TaskRecord& task);
+// "[Common]", "Count=1", HandOverID (only when `handOverId` is not empty), "[0]", BookFileName,
+// ParentID, URL, SourceURL (only when not empty), ProfileName and Title, each ended by "\r\n".
+std::string OneTaskFileText(const TaskRecord& task, const std::string& handOverId = {});

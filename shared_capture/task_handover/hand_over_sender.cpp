@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <thread>
 
 using handover::SendersLock;
@@ -31,7 +32,7 @@ void PostToTaskdock() {
 
 // Under the lock, with the previous hand-over taken.
 HandOverResult WriteHandOver(const std::string& path, const TaskRecord& task) {
-  if (!WriteHandOverFile(path, task)) return HandOverResult::kFileNotWritten;
+  if (!WriteHandOverFile(path, task, NewHandOverId())) return HandOverResult::kFileNotWritten;
   if (!WriteRegText(HKEY_CURRENT_USER, kHandOverRegistryKey, kHandOverRegistryValue,
                     path.c_str())) {
     return HandOverResult::kValueNotStored;
@@ -67,10 +68,22 @@ bool EnsureTaskdockRuns(const std::string& programFolder) {
   return FindWindow(nullptr, kTaskdockWindowText) != nullptr;
 }
 
-bool WriteHandOverFile(const std::string& path, const TaskRecord& task) {
+std::string NewHandOverId() {
+  std::random_device random;
+  std::string id;
+  char part[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    id += part;
+  }
+  return id;
+}
+
+bool WriteHandOverFile(const std::string& path, const TaskRecord& task,
+                       const std::string& handOverId) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const std::string text = OneTaskFileText(task);
+  const std::string text = OneTaskFileText(task, handOverId);
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const bool closed = std::fclose(file) == 0;
   return written && closed;

@@ -3,18 +3,21 @@
 // path in the registry value "AddTasksFromFile" under HKEY_CURRENT_USER
 // "Software\Tarnwick\Quillbox Express" and posts message 2126 to the window
 // "QuillboxExpress_Taskdock_Window", starting "Taskdock.exe" first when that window is missing;
-// Taskdock takes the value and merges the file.
+// Taskdock merges the file and then deletes the value, the sender's sign that it was delivered.
 //
 // There is one file and one value, so senders take turns on the senders' lock (a file beside the
 // hand-over file): a sender writes, under the lock, only once the previous hand-over has been
-// taken (the value is gone), and Taskdock takes a hand-over under the same lock (reads and
-// deletes the value, reads the file whole). However many senders there are, every task arrives
-// once; a sender that cannot hand over within its bound says so.
+// taken (the value is gone), and Taskdock takes a hand-over under the same lock (reads the value
+// and the file whole, keeps the tasks, deletes the value). However many senders there are, every
+// task arrives once, even when Taskdock dies between keeping the tasks and deleting the value: the
+// file's HandOverID tells it the hand-over it already has. A sender that cannot hand over within
+// its bound says so.
 #pragma once
 
 #include "shared_capture/task_file/task_record.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +64,13 @@ HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFo
 // What a sender says when the hand-over failed, for the user.
 const char* HandOverFailureText(HandOverResult result);
 
-// Writes the one-task file at `path`, replacing an earlier file. False when the file cannot be
-// created or fully written.
-bool WriteHandOverFile(const std::string& path, const TaskRecord& task);
+// Writes the one-task file at `path`, replacing an earlier file, with `handOverId` as its
+// HandOverID. False when the file cannot be created or fully written.
+bool WriteHandOverFile(const std::string& path, const TaskRecord& task,
+                       const std::string& handOverId);
+
+// An identifier no other hand-over has had: 32 hexadecimal digits from the system's random source.
+std::string NewHandOverId();
 
 // --- Both ------------------------------------------------------------------------------------
 
@@ -76,9 +83,17 @@ enum class TakeResult {
   kNothingWaiting,
   kTaken,
   kSenderBusy,  // a sender holds the lock this moment: try again shortly
+  kNotKept,     // the tasks could not be kept safe: the hand-over waits, to be taken again
 };
 
-// Takes what a sender left, under the senders' lock: reads the value whole and deletes it, then
-// reads the task file it names whole into `tasks` (a missing, unreadable or special file gives
-// none). Never waits for the lock.
-TakeResult TakeHandedOverTasks(std::vector<TaskRecord>& tasks);
+// A hand-over as Taskdock reads it.
+struct HandedOver {
+  std::vector<TaskRecord> tasks;
+  std::string id;  // [Common] HandOverID of the file; "" from a sender that gives none
+};
+
+// Takes what a sender left, under the senders' lock: reads the value whole and the task file it
+// names whole (a missing, unreadable or special file gives no tasks) and gives them to `keep`.
+// Only when `keep` answers that they are safe is the value deleted, so a Taskdock that dies
+// before that takes the same hand-over again at its next start. Never waits for the lock.
+TakeResult TakeHandedOverTasks(const std::function<bool(const HandedOver&)>& keep);

@@ -6,6 +6,7 @@
 #include "shared_capture/task_file/task_file.h"
 #include "task_manager/task_list/task_list.h"
 #include "shared_capture/fetch_request/fetch_request.h"
+#include "shared_capture/task_file/ini_values.h"
 
 #include <QTimer>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr char kDispatchedTaskIdKey[] = "DispatchedTaskID";
 constexpr char kEndedTaskIdKey[] = "EndedTaskID";
 constexpr char kDispatchedSection[] = "Dispatched";
+constexpr char kTakenHandOverIdKey[] = "TakenHandOverID";
 }
 
 AutomaticTaskFile::AutomaticTaskFile(TaskList& tasks, std::string taskFile,
@@ -36,9 +38,11 @@ bool AutomaticTaskFile::Enabled() const {
 }
 
 std::optional<UnfinishedFetch> AutomaticTaskFile::Load() {
+  started_ = true;
   if (!Enabled()) return std::nullopt;
   const std::string onItsWay = ReadText(taskFile_, "Common", kDispatchedTaskIdKey);
   endedTaskId_ = ReadText(taskFile_, "Common", kEndedTaskIdKey);
+  takenHandOverId_ = ReadWholeValue(taskFile_, "Common", kTakenHandOverIdKey);
   const FetchRequestState request = ReadFetchRequestState(requestFile_);
   const bool lastDispatch = !onItsWay.empty() && request.taskId == onItsWay;
   std::optional<UnfinishedFetch> unfinished;
@@ -79,14 +83,26 @@ void AutomaticTaskFile::Changed() {
   });
 }
 
-void AutomaticTaskFile::WriteNow() {
+bool AutomaticTaskFile::KeepHandedOver(const HandedOver& handedOver) {
+  // Before start-up's load the list is not yet the one to keep them in; the drop window takes the
+  // hand-over again once it has loaded.
+  if (!started_) return false;
+  if (handedOver.id.empty() || handedOver.id != takenHandOverId_) {
+    takenHandOverId_ = handedOver.id;
+    tasks_.AppendAll(handedOver.tasks);
+  }
+  return WriteNow();
+}
+
+bool AutomaticTaskFile::WriteNow() {
   pending_ = false;
-  if (!loaded_ || !Enabled()) return;
+  if (!Following()) return true;
   std::vector<PrivateProfileWrite> writes = tasks_.TaskFileWrites();
-  // Every write names the last task on its way, until the next one leaves, and the last fetch
-  // whose end was taken.
+  // Every write names the last task on its way, until the next one leaves, the last fetch whose
+  // end was taken and the last hand-over taken.
   writes.push_back({"Common", kDispatchedTaskIdKey, dispatchedTaskId_});
   writes.push_back({"Common", kEndedTaskIdKey, endedTaskId_});
+  writes.push_back({"Common", kTakenHandOverIdKey, StorableText(takenHandOverId_)});
   for (PrivateProfileWrite& write : TaskSectionWrites(kDispatchedSection, dispatched_))
     writes.push_back(std::move(write));
   // A file that cannot be written now is written again at the next change; the user is told
@@ -98,7 +114,9 @@ void AutomaticTaskFile::WriteNow() {
       written ? std::string()
               : "cannot save the task list to " + taskFile_ + ": " +
                     (error != 0 ? std::strerror(error) : "the file was refused");
-  if (problem == problem_) return;
-  problem_ = problem;
-  if (notSaved_) notSaved_(problem);
+  if (problem != problem_) {
+    problem_ = problem;
+    if (notSaved_) notSaved_(problem);
+  }
+  return written;
 }

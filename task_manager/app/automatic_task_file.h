@@ -8,9 +8,15 @@
 // ignore), so that the next start can tell a request Fetchling never read (the task goes back to
 // the front) from one it took (the task is not fetched again, and how its fetch ends is still
 // told: [Common] EndedTaskID names the last fetch whose end was taken).
+//
+// A sender's hand-over joins the list here: its tasks are written before the sender is told they
+// arrived, together with the hand-over's identifier ([Common] TakenHandOverID), so that a run that
+// dies before telling the sender takes that hand-over again at its next start without adding its
+// tasks a second time.
 #pragma once
 
 #include "shared_capture/task_file/task_record.h"
+#include "shared_capture/task_handover/task_handover.h"
 
 #include <QObject>
 
@@ -41,8 +47,12 @@ class AutomaticTaskFile final : public QObject {
   std::optional<UnfinishedFetch> Load();
   // The list changed: written soon.
   void Changed();
-  // Writes now.
-  void WriteNow();
+  // Writes now. False when the file is followed and could not be written.
+  bool WriteNow();
+  // A hand-over taken from a sender: its tasks are appended unless it is the one taken last (read
+  // again after a run died before confirming it). True once they are safe: written to the file
+  // while it follows the list, else in the list; false leaves the hand-over with its sender.
+  bool KeepHandedOver(const HandedOver& handedOver);
   // The task has just left the list for a Fetchling: written now, with it as the one on its way.
   void Dispatched(const TaskRecord& task, const std::string& taskId);
   // The end of that fetch was taken: written now.
@@ -50,6 +60,7 @@ class AutomaticTaskFile final : public QObject {
 
  private:
   bool Enabled() const;
+  bool Following() const { return loaded_ && Enabled(); }
 
   TaskList& tasks_;
   std::string taskFile_;
@@ -60,6 +71,8 @@ class AutomaticTaskFile final : public QObject {
   std::string dispatchedTaskId_;
   TaskRecord dispatched_;
   std::string endedTaskId_;
+  std::string takenHandOverId_;
+  bool started_ = false;  // start-up has loaded what there was to load
   bool loaded_ = false;
   bool pending_ = false;
 };

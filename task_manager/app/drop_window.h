@@ -6,6 +6,7 @@
 
 #include "platform/tray/tray_icon.h"
 #include "platform/ui/system_window.h"
+#include "task_manager/app/add_tasks_from_file.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -30,8 +31,9 @@ class DropWindow final : public QWidget {
     std::function<void(QPoint at)> showTrayMenu;
     // Start-up step 8: loads the automatic task file; empty: the list loads it itself.
     std::function<void()> loadAutomaticTasks;
-    // Writes the list to disk now (after a hand-over, whose sender counts it delivered).
-    std::function<void()> writeTasksNow;
+    // Keeps a sender's hand-over (message 2126) before the sender is told it arrived; empty:
+    // its tasks are appended to the list.
+    KeepHandedOverTasks keepHandedOver;
     // Tasks failed since start, and the name of their log, for the tray tip.
     std::function<int()> failedCount;
     std::string failedLogName;

@@ -28,19 +28,12 @@ void DropWindow::AddMessageHandlers() {
     return 0;
   });
   // Tasks handed over by other programs. A sender holds the lock for a moment only; the message
-  // comes again a little later, and the UI thread never waits for the lock. Tasks taken are on
-  // disk before anything else.
+  // comes again a little later, and the UI thread never waits for the lock. A hand-over that
+  // could not be kept safe waits for the next 2126 (a waiting sender posts one every second).
   window_.OnMessage(kMessageAddTasksFromFile, [this](WPARAM, LPARAM) {
-    switch (AddTasksFromHandOffFile(tasks_)) {
-      case TakeResult::kSenderBusy:
-        QTimer::singleShot(kHandOverRetryMs, this,
-                           [self = Handle()] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
-        break;
-      case TakeResult::kTaken:
-        if (services_.writeTasksNow) services_.writeTasksNow();
-        break;
-      default:
-        break;
+    if (AddTasksFromHandOffFile(tasks_, services_.keepHandedOver) == TakeResult::kSenderBusy) {
+      QTimer::singleShot(kHandOverRetryMs, this,
+                         [self = Handle()] { PostMessage(self, kMessageAddTasksFromFile, 0, 0); });
     }
     return 0;
   });

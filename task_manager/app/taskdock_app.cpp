@@ -7,12 +7,16 @@
 #include "task_manager/app/hidden_main_window.h"
 #include "task_manager/app/tray_commands.h"
 #include "task_manager/app/tray_menu.h"
+#include "task_manager/dialogs/task_dialog_commands.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+
+#include <csignal>
+#include <cstdlib>
 
 TaskdockApp::TaskdockApp(TaskList& tasks, UINT taskbarCreated, TaskdockPaths paths,
                          TextLookup loadText)
@@ -51,7 +55,12 @@ void TaskdockApp::Start() {
   services.loadAutomaticTasks = [this] {
     if (auto unfinished = automaticTasks_->Load()) runner_->Adopt(unfinished->task, unfinished->taskId);
   };
-  services.writeTasksNow = [this] { automaticTasks_->WriteNow(); };
+  services.keepHandedOver = [this](const HandedOver& handedOver) {
+    const bool kept = automaticTasks_->KeepHandedOver(handedOver);
+    // For the tests of the worst moment to die: the tasks are safe, the sender is not yet told.
+    if (kept && std::getenv("QBX_TEST_DIE_BEFORE_HAND_OVER_CONFIRMED")) std::raise(SIGKILL);
+    return kept;
+  };
   services.failedCount = [this] { return failed_->Count(); };
   services.failedLogName = kFailedTasksLogName;
   services.loadText = loadText_;
@@ -62,8 +71,13 @@ void TaskdockApp::Start() {
   services.showTrayMenu = [this](QPoint at) { ShowMenu(at); };
   drop_ = new DropWindow(mainWindow_.get(), tasks_, runner_.get(), taskbarCreated_,
                          std::move(services));
+  dialogs_ = std::make_unique<TaskDialogCommands>(tasks_, mainWindow_.get());
+  TrayCommands::Services commandServices;
+  commandServices.other = [this](UINT command) {
+    if (dialogs_) dialogs_->Run(command);
+  };
   commands_ = std::make_unique<TrayCommands>(tasks_, *drop_, paths_.programFolder,
-                                             paths_.settingsFile, TrayCommands::Services{});
+                                             paths_.settingsFile, std::move(commandServices));
   drop_->Initialize(paths_.settingsFile, paths_.automaticTaskFile);
 }
 
@@ -104,6 +118,7 @@ void TaskdockApp::ShowMenu(QPoint at) {
 void TaskdockApp::DestroyWindows() {
   if (!mainWindow_) return;
   commands_.reset();
+  dialogs_.reset();
   delete drop_;
   drop_ = nullptr;
   mainWindow_.reset();

@@ -14,6 +14,7 @@ class DropWindow;
 class FailedTasks;
 class HiddenMainWindow;
 class TaskList;
+class TaskDialogCommands;
 class TaskRunner;
 class TrayCommands;
 
@@ -54,6 +55,7 @@ class TaskdockApp final {
   std::unique_ptr<TaskRunner> runner_;
   std::unique_ptr<HiddenMainWindow> mainWindow_;
   DropWindow* drop_ = nullptr;  // owned by the hidden main window
+  std::unique_ptr<TaskDialogCommands> dialogs_;
   std::unique_ptr<TrayCommands> commands_;
   bool exiting_ = false;
 };

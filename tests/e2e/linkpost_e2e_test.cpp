@@ -38,9 +38,28 @@ int RunLinkpost(const QStringList& arguments) {
   return linkpost.exitCode();
 }
 
+// The Taskdock processes of this test's sandbox (other tests run Taskdocks of their own).
+int TaskdocksOfThisSandbox() {
+  const std::string mine = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (error || exe.filename() != "Taskdock.exe") continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(in, variable, '\0');) {
+      if (variable == mine) ++count;
+    }
+  }
+  return count;
+}
+
 class LinkpostEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
+    // A Taskdock that Linkpost started in the test before may still be ending, writing its
+    // settings into the folder about to be removed.
+    ASSERT_TRUE(Await([] { return TaskdocksOfThisSandbox() == 0; }, 20000));
     fs::remove_all(DataFolder());
     fs::remove_all(std::string(std::getenv("XDG_CONFIG_HOME")) + "/quillbox-registry");
     DataFolder();
@@ -83,6 +102,35 @@ TEST_F(LinkpostEndToEnd, StartsTaskdockWhenItIsNotRunningAndTheTaskArrives) {
             (std::vector<std::string>{"http://127.0.0.1:9/started"}));
 }
 
+// Linkpost counts a hand-over delivered once the value is gone. A Taskdock killed after it wrote
+// the task to its file but before it deleted the value takes that hand-over again at its next
+// start: the task is in the list once, and the next hand-over still arrives.
+TEST_F(LinkpostEndToEnd, AHandOverTakenAgainAfterACrashBeforeItsConfirmationArrivesOnce) {
+  WriteAutomaticTasks({{"http://127.0.0.1:9/already-there", "", "", "", 0}});
+  Taskdock dying;
+  dying.SetEnvironment("QBX_TEST_DIE_BEFORE_HAND_OVER_CONFIRMED", "1");
+  ASSERT_TRUE(dying.Start());
+  EXPECT_EQ(RunLinkpost({"http://127.0.0.1:9/handed-over"}), 0);
+  ASSERT_TRUE(dying.WaitForEnd()) << "Taskdock never took the hand-over";
+  EXPECT_EQ(dying.ExitCode(), -1) << "killed, not ended";
+  const std::vector<std::string> both{"http://127.0.0.1:9/already-there",
+                                      "http://127.0.0.1:9/handed-over"};
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), both) << "on disk before the sender is told";
+  EXPECT_TRUE(HandOverWaiting()) << "the sender was not told before the task was on disk";
+
+  Taskdock restarted;
+  ASSERT_TRUE(restarted.Start());
+  ASSERT_TRUE(Await([] { return !HandOverWaiting(); }, 20000)) << "the restart never confirmed it";
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()), both);
+  EXPECT_EQ(RunLinkpost({"http://127.0.0.1:9/next"}), 0);
+  ASSERT_TRUE(Await([] { return !HandOverWaiting(); }, 20000));
+  ASSERT_TRUE(restarted.Exit());
+  EXPECT_EQ(TaskUrls(AutomaticTaskFile()),
+            (std::vector<std::string>{"http://127.0.0.1:9/already-there",
+                                      "http://127.0.0.1:9/handed-over",
+                                      "http://127.0.0.1:9/next"}));
+}
+
 // --- Bursts of senders -------------------------------------------------------------------------
 
 // Runs Linkpost once per address, one after the other or all at once, and answers their exit
@@ -110,22 +158,6 @@ std::vector<int> RunLinkposts(const std::vector<std::string>& addresses, bool at
   }
   for (pid_t pid : running) wait(pid);
   return codes;
-}
-
-// The Taskdock processes of this test's sandbox (other tests run Taskdocks of their own).
-int TaskdocksOfThisSandbox() {
-  const std::string mine = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-    if (error || exe.filename() != "Taskdock.exe") continue;
-    std::ifstream in(entry.path() / "environ", std::ios::binary);
-    for (std::string variable; std::getline(in, variable, '\0');) {
-      if (variable == mine) ++count;
-    }
-  }
-  return count;
 }
 
 struct BurstCase {

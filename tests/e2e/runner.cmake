@@ -36,3 +36,8 @@ add_dependencies(e2e_failure_report_tests ${QBX_RUNNER_E2E_PROGRAMS})
 qbx_add_test(e2e_runner_time_limit_tests SOURCES e2e_test_main.cpp runner_time_limit_e2e_test.cpp
   LIBS e2e_runner_support qbx_local_http_server LABELS e2e offscreen TIMEOUT 400)
 add_dependencies(e2e_runner_time_limit_tests ${QBX_RUNNER_E2E_PROGRAMS})
+
+qbx_add_test(e2e_task_dialog_x11_tests SOURCES e2e_test_main.cpp task_dialog_x11_test.cpp
+  LIBS e2e_runner_support qbx_local_http_server shared_capture_task_file platform_profile
+  LABELS e2e xvfb)
+add_dependencies(e2e_task_dialog_x11_tests ${QBX_RUNNER_E2E_PROGRAMS})

@@ -148,6 +148,12 @@ int Taskdock::RunToEnd() {
   return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }
 
+void Taskdock::SetEnvironment(const QString& name, const QString& value) {
+  QProcessEnvironment env = process_->processEnvironment();
+  env.insert(name, value);
+  process_->setProcessEnvironment(env);
+}
+
 bool Taskdock::Running() {
   // The process's state changes only while Qt handles its events: give it that chance.
   if (process_->state() != QProcess::NotRunning) process_->waitForFinished(0);

@@ -51,6 +51,9 @@ class Taskdock final {
   // not end within the wait.
   static int RunToEnd();
 
+  // Sets a variable of the environment the next Start gives Taskdock.
+  void SetEnvironment(const QString& name, const QString& value);
+
   bool Running();
   // Posts WM_COMMAND 32796 to the window; true once the process ended with exit code 0.
   bool Exit();

@@ -18,9 +18,11 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Expected(const std::string& urlLine) {
-  return "[Common]\r\nCount=1\r\n[0]\r\nBookFileName=\r\nParentID=0\r\n" + urlLine +
-         "\r\nProfileName=Default\r\nTitle=\r\n";
+// The eight lines; a hand-over's identifier, when there is one, after the count.
+std::string Expected(const std::string& urlLine, const std::string& handOverId = "") {
+  const std::string idLine = handOverId.empty() ? "" : "HandOverID=" + handOverId + "\r\n";
+  return "[Common]\r\nCount=1\r\n" + idLine + "[0]\r\nBookFileName=\r\nParentID=0\r\n" +
+         urlLine + "\r\nProfileName=Default\r\nTitle=\r\n";
 }
 
 struct TextCase {
@@ -51,14 +53,19 @@ TEST(HandOverFile, ReplacesALongerEarlierFileCompletely) {
     std::ofstream earlier(path, std::ios::binary);
     earlier << std::string(4096, 'x');
   }
-  ASSERT_TRUE(WriteHandOverFile(path.string(), LinkTask("http://example.test/")));
-  EXPECT_EQ(ReadBytes(path), Expected("URL=http://example.test/"));
+  ASSERT_TRUE(WriteHandOverFile(path.string(), LinkTask("http://example.test/"), "0123abcd"));
+  EXPECT_EQ(ReadBytes(path), Expected("URL=http://example.test/", "0123abcd"));
+  // Readers of the task file take it as the one task it always was.
+  const std::vector<TaskRecord> tasks = ReadTaskFile(path.string());
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].URL, "http://example.test/");
+  EXPECT_EQ(tasks[0].ProfileName, "Default");
 }
 
 TEST(HandOverFile, FailsWhenThePathIsAFolder) {
   const auto path = std::filesystem::path(testing::TempDir()) / "folder_handover.qtl";
   std::filesystem::create_directories(path);
-  EXPECT_FALSE(WriteHandOverFile(path.string(), LinkTask("http://example.test/")));
+  EXPECT_FALSE(WriteHandOverFile(path.string(), LinkTask("http://example.test/"), NewHandOverId()));
 }
 
 struct ArgumentCase {

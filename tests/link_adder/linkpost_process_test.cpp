@@ -2,6 +2,7 @@
 // Taskdock.exe, and checks the hand-over: the file, the registry value, message 2126, the start
 // of Taskdock and the exit codes.
 #include "link_adder/link_adder.h"
+#include "shared_capture/settings/settings.h"
 #include "shared_capture/task_file/task_file.h"
 #include "shared_capture/task_handover/task_handover.h"
 #include "tests/support/program_folder.h"
@@ -127,7 +128,12 @@ class Linkpost : public testing::Test {
     return process.exitCode();
   }
 
-  std::string Expected(const std::string& address) { return OneTaskFileText(LinkTask(address)); }
+  // The file Linkpost writes: the link adder's lines with the hand-over's identifier.
+  std::string Expected(const std::string& address) {
+    const std::string id = ReadText(handOverFile_.string(), "Common", kTaskFileHandOverIdKey);
+    EXPECT_EQ(id.size(), 32u) << "every hand-over has its identifier";
+    return OneTaskFileText(LinkTask(address), id);
+  }
 
   fs::path root_, programFolder_, taskdockLog_, handOverFile_;
   std::string stderr_;

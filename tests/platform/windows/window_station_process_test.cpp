@@ -53,6 +53,11 @@ class Helper {
     process_.setProgram(WINDOW_STATION_HELPER);
     process_.setArguments(arguments);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A process group of its own, tied to the outside only through this process. A stopped
+    // member of a group that becomes orphaned is sent SIGHUP by the system, and this process's
+    // group (the test runner's, shared with whatever else it runs) may become orphaned at any
+    // moment: a stopped helper in it died now and then on a busy machine.
+    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
     process_.start();
   }
   ~Helper() {

@@ -1,5 +1,5 @@
-// Both sides of the hand-over in one process: what Taskdock takes, when it must try again, and a
-// sender's bound.
+// Both sides of the hand-over in one process: what Taskdock takes, when it must try again, when
+// the sender is told, and a sender's bound.
 #include "shared_capture/task_handover/task_handover.h"
 
 #include "platform/registry/registry.h"
@@ -73,6 +73,14 @@ class CountingWindow final : public MessageHandler {
   HWND window_ = nullptr;
 };
 
+// Takes what waits, as Taskdock does; `kept` is what keeping the tasks answers.
+TakeResult Take(HandedOver& taken, bool kept = true) {
+  return TakeHandedOverTasks([&](const HandedOver& handedOver) {
+    taken = handedOver;
+    return kept;
+  });
+}
+
 class HandOver : public testing::Test {
  protected:
   void SetUp() override {
@@ -87,9 +95,10 @@ class HandOver : public testing::Test {
 };
 
 TEST_F(HandOver, NothingWaitingTakesNothing) {
-  std::vector<TaskRecord> tasks;
-  EXPECT_EQ(TakeHandedOverTasks(tasks), TakeResult::kNothingWaiting);
-  EXPECT_TRUE(tasks.empty());
+  HandedOver taken;
+  taken.id = "untouched";
+  EXPECT_EQ(Take(taken), TakeResult::kNothingWaiting);
+  EXPECT_EQ(taken.id, "untouched") << "nothing was offered to keep";
 }
 
 TEST_F(HandOver, TakingReadsAPathLongerThanAnyBufferWholeAndDeletesTheValue) {
@@ -100,12 +109,64 @@ TEST_F(HandOver, TakingReadsAPathLongerThanAnyBufferWholeAndDeletesTheValue) {
   ASSERT_TRUE(WriteTaskFile(file.string(), {Task("http://one.test/"), Task("http://two.test/")}));
   SetValue(file.string());
 
-  std::vector<TaskRecord> tasks;
-  EXPECT_EQ(TakeHandedOverTasks(tasks), TakeResult::kTaken);
-  ASSERT_EQ(tasks.size(), 2u);
-  EXPECT_EQ(tasks[1].URL, "http://two.test/");
+  HandedOver taken;
+  EXPECT_EQ(Take(taken), TakeResult::kTaken);
+  ASSERT_EQ(taken.tasks.size(), 2u);
+  EXPECT_EQ(taken.tasks[1].URL, "http://two.test/");
+  EXPECT_EQ(taken.id, "") << "a file of another program has no identifier";
   EXPECT_EQ(Value(), "<none>");
   EXPECT_TRUE(fs::exists(file)) << "the file stays";
+}
+
+// The value is the sender's sign of delivery: it goes only once the tasks are safe.
+TEST_F(HandOver, TheValueStaysUntilTheTasksAreKept) {
+  CountingWindow taskdock;
+  ASSERT_EQ(HandOverTask(Task("http://kept.test/"), folder_.string() + "/"),
+            HandOverResult::kHandedOver);
+  bool waitingWhileKept = false;
+  HandedOver first;
+  EXPECT_EQ(TakeHandedOverTasks([&](const HandedOver& handedOver) {
+              waitingWhileKept = HandOverWaiting();
+              first = handedOver;
+              return false;
+            }),
+            TakeResult::kNotKept);
+  EXPECT_TRUE(waitingWhileKept);
+  EXPECT_EQ(Value(), HandOverFilePath()) << "not kept: still the sender's";
+
+  HandedOver second;
+  EXPECT_EQ(Take(second), TakeResult::kTaken);
+  EXPECT_EQ(Value(), "<none>");
+  ASSERT_EQ(second.tasks.size(), 1u);
+  EXPECT_EQ(second.tasks[0].URL, "http://kept.test/");
+  EXPECT_EQ(second.id.size(), 32u);
+  EXPECT_EQ(second.id, first.id) << "taken again, the same hand-over";
+}
+
+TEST_F(HandOver, EveryHandOverHasAnIdentifierOfItsOwn) {
+  CountingWindow taskdock;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(HandOverTask(Task("http://same.test/"), folder_.string() + "/"),
+              HandOverResult::kHandedOver);
+    HandedOver taken;
+    ASSERT_EQ(Take(taken), TakeResult::kTaken);
+    ids.push_back(taken.id);
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_NE(ids[0], ids[2]);
+}
+
+// A program that writes the value without the lock while the tasks are kept keeps its value.
+TEST_F(HandOver, AValueWrittenWhileTheTasksAreKeptStays) {
+  SetValue("/nowhere/first.qtl");
+  EXPECT_EQ(TakeHandedOverTasks([](const HandedOver&) {
+              SetValue("/nowhere/second.qtl");
+              return true;
+            }),
+            TakeResult::kTaken);
+  EXPECT_EQ(Value(), "/nowhere/second.qtl");
 }
 
 TEST_F(HandOver, TakingNeverWaitsForASenderThatHoldsTheLock) {
@@ -113,11 +174,11 @@ TEST_F(HandOver, TakingNeverWaitsForASenderThatHoldsTheLock) {
   const int held = ::open(HandOverLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  std::vector<TaskRecord> tasks;
-  EXPECT_EQ(TakeHandedOverTasks(tasks), TakeResult::kSenderBusy);
+  HandedOver taken;
+  EXPECT_EQ(Take(taken), TakeResult::kSenderBusy);
   EXPECT_EQ(Value(), "/nowhere/waiting.qtl") << "nothing taken while a sender writes";
   ::close(held);
-  EXPECT_EQ(TakeHandedOverTasks(tasks), TakeResult::kTaken);
+  EXPECT_EQ(Take(taken), TakeResult::kTaken);
 }
 
 TEST_F(HandOver, ASenderWritesTheFileStoresThePathAndPosts) {
@@ -126,7 +187,9 @@ TEST_F(HandOver, ASenderWritesTheFileStoresThePathAndPosts) {
   task.Title = "Two\nlines";
   EXPECT_EQ(HandOverTask(task, folder_.string() + "/"), HandOverResult::kHandedOver);
   EXPECT_EQ(Value(), HandOverFilePath());
-  EXPECT_EQ(ReadBytes(HandOverFilePath()), OneTaskFileText(task));
+  const std::string id = ReadText(HandOverFilePath(), "Common", kTaskFileHandOverIdKey);
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_EQ(ReadBytes(HandOverFilePath()), OneTaskFileText(task, id));
   EXPECT_EQ(ReadTaskFile(HandOverFilePath()).at(0).Title, "Two lines");
   QCoreApplication::processEvents();
   EXPECT_EQ(taskdock.received, 1);
