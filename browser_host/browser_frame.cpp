@@ -45,12 +45,20 @@ BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineVie
   explorerDock_ = dock;
 
   // The page area: found by its class by the task manager's gestures and hot keys, and asked for
-  // its document. The snapshot carries the page's markup without its loaded resources: capturing
-  // those takes longer than a document request waits for an answer (kDocumentRequestTimeoutMs).
-  content_ = std::make_unique<DocumentWindow>("", [this]() -> std::optional<DocumentSnapshot> {
-    if (!view_) return std::nullopt;
-    return SnapshotFromLivePage(view_->page(), false);
-  });
+  // its document. The answer carries the page's markup without its loaded resources: capturing
+  // those takes longer than a document request waits (kDocumentRequestTimeoutMs). The captured
+  // page with its resources follows when the asker's saver asks for it.
+  content_ = std::make_unique<DocumentWindow>(
+      "",
+      [this]() -> std::optional<DocumentSnapshot> {
+        if (!view_) return std::nullopt;
+        return SnapshotFromLivePage(view_->page(), false);
+      },
+      nullptr,
+      [this]() -> std::optional<DocumentSnapshot> {
+        if (!view_) return std::nullopt;
+        return SnapshotFromLivePage(view_->page(), true);
+      });
   SetWindowWidget(content_->Handle(), view_);
 
   BuildMenus();

@@ -5,6 +5,7 @@
 #include "task_manager/app/content_drop_tasks.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_display.h"
+#include "task_manager/quick_save/quick_save_hot_keys.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -38,6 +39,7 @@ DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT
       window_(*this, "", kDropWindowClass, SystemWindow::kMainWindow) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kTileWidth, kTileHeight);
+  quickSave_ = std::make_unique<QuickSaveHotKeys>(Handle());
   AddMessageHandlers();
 }
 
@@ -76,6 +78,8 @@ void DropWindow::Initialize(const std::string& settingsFile,
   } else if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) {
     tasks_.Load(automaticTaskFile);
   }
+  // 9. the quick-save items and their hot keys
+  quickSave_->Load(settingsFile);
   // 11. place and visibility
   const int left = ReadInt(settingsFile, "DragAndDropWnd", "Left", ScreenWidth() - 120);
   const int top = ReadInt(settingsFile, "DragAndDropWnd", "Top", 120);
