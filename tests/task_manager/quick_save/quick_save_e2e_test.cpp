@@ -237,6 +237,25 @@ TEST_F(QuickSaveOnX11, HotKeysAreGrabbedOrNamedOnceAndAPressSavesTheFocusedPage)
   Xdotool({"key", "ctrl+shift+e"});
   articles = ArticlesInFolder(3);
   ASSERT_EQ(articles.size(), 3u) << "the selection";
+  {
+    auto file = book::BookFile::Open(book_, book::OpenMode::kExistingOnly);
+    ASSERT_TRUE(file);
+    const auto whole = file->LoadArticle(articles[0].id);
+    const auto selected = file->LoadArticle(articles[2].id);
+    ASSERT_TRUE(whole && selected);
+    EXPECT_EQ(whole->url, server_->Url("/index.html").toStdString());
+    EXPECT_NE(selected->markup.find("Caf\xC3\xA9 text"), std::string::npos) << selected->markup;
+    EXPECT_NE(selected->markup, whole->markup);
+  }
+
+  // Nothing selected: that press saves nothing and says nothing. The press after it is handled
+  // after it, so once its page is stored the empty one is known to have stored none.
+  Xdotool({"click", "1"});
+  Xdotool({"key", "ctrl+shift+e"});
+  Xdotool({"key", "ctrl+q"});
+  articles = ArticlesInFolder(4);
+  PumpEvents(500);
+  EXPECT_EQ(ArticlesInFolder(4).size(), 4u) << "no article for an empty selection";
   EXPECT_EQ(Boxes().size(), 1u) << "no box beyond the registration's";
 
   server_->Stop();
