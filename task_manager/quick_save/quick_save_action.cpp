@@ -3,18 +3,11 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/ui/message_box.h"
-#include "shared_capture/article_saver/article_saver.h"
+#include "shared_capture/article_saver/saver_calls.h"
 #include "task_manager/quick_save/browser_document.h"
 #include "task_manager/quick_save/selection_html.h"
 
 namespace {
-
-template <typename Setter>
-void CallWithText(IArticleSaver* saver, Setter setter, const std::string& text) {
-  BSTR value = BstrFromUtf8(text);
-  (saver->*setter)(value);
-  SysFreeString(value);
-}
 
 std::string AddressOf(IHTMLDocument2* document) {
   BSTR url = nullptr;
@@ -28,13 +21,8 @@ std::string AddressOf(IHTMLDocument2* document) {
 // read): a hot key gives no other sign that nothing was stored.
 void TellRefusal(IArticleSaver* saver, HRESULT result, HWND owner) {
   if (!FAILED(result)) return;
-  std::string cause;
-  if (const auto errors = ComPtr<IArticleSaverError>::QueryFrom(saver, IID_IArticleSaverError)) {
-    BSTR text = nullptr;
-    if (errors->GetErrorText(&text) == S_OK && text) cause = Utf8FromBstr(text);
-    SysFreeString(text);
-  }
-  if (cause.empty()) return;
+  std::string cause = SaverErrorText(saver);
+  if (cause.empty()) cause = "the article saver refused it";
   const std::string text = "The page was not saved: " + cause;
   MessageBox(owner, text.c_str(), nullptr, MB_OK);
 }
@@ -59,12 +47,12 @@ void QuickSave(const QuickSaveList& items, int id, HWND owner) {
       !saver) {
     return;
   }
-  CallWithText(saver.Get(), &IArticleSaver::SetBookFile, item.FileName);
+  CallSaverWithText(saver.Get(), &IArticleSaver::SetBookFile, item.FileName);
   saver->SetFlagA(0);
   saver->SetFlagB(1);
-  CallWithText(saver.Get(), &IArticleSaver::SetURL, AddressOf(document.Get()));
+  CallSaverWithText(saver.Get(), &IArticleSaver::SetURL, AddressOf(document.Get()));
   saver->SetFolderID(item.FolderID);
-  CallWithText(saver.Get(), &IArticleSaver::SetProfileName, item.ProfileName);
+  CallSaverWithText(saver.Get(), &IArticleSaver::SetProfileName, item.ProfileName);
 
   if (item.SaveItem == 0) {
     TellRefusal(saver.Get(), saver->SaveWholeDocument(document.Get()), owner);

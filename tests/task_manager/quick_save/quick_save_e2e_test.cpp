@@ -2,10 +2,8 @@
 // test's own. Quick-save hot keys are grabbed on the X server (or refused, and named in one
 // box), pressed with xdotool while the host's page has the focus, and the page lands in the
 // item's book and folder readable offline; without a browser window the press says so.
-#include "outside/quillbox_api/article_extractor.h"
-#include "platform/html/capture/quiet_page.h"
-#include "platform/input/window_functions.h"
 #include "platform/html/capture/script_runner.h"
+#include "platform/input/window_functions.h"
 #include "platform/ui/message_box_log.h"
 #include "platform/windows/window_station.h"
 #include "shared_capture/document_access/document_access.h"
@@ -16,12 +14,12 @@
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
+#include "tests/browser_host/stored_page_offline.h"
 #include "tests/support/program_folder.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -165,32 +163,11 @@ class QuickSaveOnX11 : public testing::Test {
   // The article with the site gone and no network: every picture of the page, of its frames and
   // of its style sheets shows.
   void ExpectReadableOffline(std::int32_t articleId) {
-    auto file = book::BookFile::Open(book_, book::OpenMode::kExistingOnly);
-    ASSERT_TRUE(file);
-    const auto article = file->LoadArticle(articleId);
-    ASSERT_TRUE(article);
     const std::string html = (programs_ / ("read" + std::to_string(articleId) + ".html")).string();
-    ASSERT_TRUE(book::WriteArticleFiles(*article, html));
-    QWebEngineProfile profile;
-    qbx::capture::test::OfflineGuard guard;
-    profile.setUrlRequestInterceptor(&guard);
-    qbx::capture::QuietPage reader(&profile);
-    ASSERT_TRUE(qbx::capture::test::LoadAndWait(reader, QUrl::fromLocalFile(QString::fromStdString(html))));
-    const auto seen = qbx::capture::RunScriptAndWait(reader, R"JS(
-(function () {
-  function shown(doc) {
-    return Array.prototype.every.call(doc.images, function (i) { return i.naturalWidth > 0; });
-  }
-  var frames = Array.prototype.map.call(document.querySelectorAll('iframe'), function (f) {
-    try { return f.contentDocument.images.length > 0 && shown(f.contentDocument); } catch (e) { return false; }
-  });
-  return [document.images.length > 0 && shown(document), frames.length > 0 && frames.every(Boolean),
-          /_files\//.test(getComputedStyle(document.body).backgroundImage)];
-})()
-)JS");
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->toList(), QVariantList({true, true, true})) << "images, frames, style-sheet image";
-    EXPECT_TRUE(guard.blocked.isEmpty()) << guard.blocked.join(' ').toStdString();
+    const auto reading = qbx::test_support::ReadStoredPageOffline(book_, articleId, html);
+    ASSERT_TRUE(reading.loaded);
+    EXPECT_EQ(reading.picturesShown, QVariantList({true, true, true})) << "images, frames, style-sheet image";
+    EXPECT_TRUE(reading.blockedRequests.isEmpty()) << reading.blockedRequests.join(' ').toStdString();
   }
 
   std::unique_ptr<qbx::capture::test::FixtureServer> server_;
@@ -273,6 +250,30 @@ TEST_F(QuickSaveOnX11, WithoutABrowserWindowThePressSaysSo) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kNoBrowserWindowText);
   EXPECT_TRUE(qbx::saver::test::Articles(book_).empty());
+}
+
+TEST_F(QuickSaveOnX11, AFolderThatIsGoneKeepsThePageAndABookThatIsGoneSaysSo) {
+  QuickSaveItem goneFolder = Item("Gone folder", kCtrlQ);
+  goneFolder.FolderID = 99999;
+  QuickSaveItem goneBook = Item("Gone book", kCtrlShiftE);
+  goneBook.FileName = (programs_ / "Deleted.book").string();
+  WriteItems({goneFolder, goneBook});
+  StartTaskdock();
+  StartHostWithFocus();
+  Xdotool({"key", "ctrl+q"});
+  std::vector<book::Node> articles;
+  ASSERT_TRUE(WaitFor([&] { return !(articles = qbx::saver::test::Articles(book_)).empty(); }, 90000));
+  ASSERT_EQ(articles.size(), 1u);
+  EXPECT_EQ(articles[0].parentId, 0) << "kept at the book's top level";
+
+  Xdotool({"key", "ctrl+shift+e"});
+  std::vector<MessageBoxRecord> boxes;
+  ASSERT_TRUE(WaitFor([&] { return !(boxes = Boxes()).empty(); }, 90000));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("The page was not saved: ", 0), 0u) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("Deleted.book"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(fs::exists(programs_ / "Deleted.book")) << "no book made where one was expected";
+  EXPECT_EQ(qbx::saver::test::Articles(book_).size(), 1u);
 }
 
 TEST_F(QuickSaveOnX11, MessageReloadTakesUpChangedItems) {
