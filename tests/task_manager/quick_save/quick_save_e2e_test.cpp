@@ -62,6 +62,13 @@ class QuickSaveOnX11 : public testing::Test {
     const qsizetype script = page.indexOf("<script>\nalert(");
     ASSERT_GE(script, 0);
     page.remove(script, page.indexOf("</script>", script) + 9 - script);
+    // A page that is all frame: a click anywhere in the page area lands in the frame.
+    const QByteArray html = "text/html; charset=utf-8";
+    site["/framed.html"] = {html,
+                            "<!DOCTYPE html><html><head><title>Framed page</title></head><body>"
+                            "<p>Outside text</p><iframe src=\"inner.html\" style=\"position:fixed; "
+                            "left:0; top:0; width:100%; height:100%; border:0\"></iframe></body></html>"};
+    site["/inner.html"] = {html, "<html><body><p>Inside the frame</p></body></html>"};
     server_ = std::make_unique<qbx::capture::test::FixtureServer>(site);
     ASSERT_TRUE(server_->Start());
     programs_ = fs::path(std::getenv("TMPDIR")) /
@@ -127,12 +134,13 @@ class QuickSaveOnX11 : public testing::Test {
     PumpEvents(300);  // its start-up ends with the hot keys registered
   }
   // The host on the fixture page, its window holding the X focus and the pointer over its page.
-  void StartHostWithFocus() {
-    Start(host_, "QuillboxBrowser.exe", {server_->Url("/index.html")}, "host-errors.log");
-    ASSERT_TRUE(WaitFor([] { return FindWindow(nullptr, "Fixture page - Quillbox Browser") != nullptr; },
-                        60000));
+  void StartHostWithFocus(const QString& path = "/index.html",
+                          const std::string& title = "Fixture page") {
+    Start(host_, "QuillboxBrowser.exe", {server_->Url(path)}, "host-errors.log");
+    const std::string frameText = title + " - Quillbox Browser";
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(nullptr, frameText.c_str()) != nullptr; }, 60000));
     const QString window =
-        RunProgram("xdotool", {"search", "--onlyvisible", "--name", "Fixture page - Quillbox Browser"})
+        RunProgram("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString(frameText)})
             .section('\n', 0, 0);
     ASSERT_FALSE(window.isEmpty());
     Xdotool({"windowmove", window, "0", "0"});
@@ -237,6 +245,23 @@ TEST_F(QuickSaveOnX11, HotKeysAreGrabbedOrNamedOnceAndAPressSavesTheFocusedPage)
 
   server_->Stop();
   ExpectReadableOffline(articles[0].id);
+}
+
+TEST_F(QuickSaveOnX11, ASelectionInAFrameIsSavedWhenThePageHasNone) {
+  WriteItems({Item("Selection", kCtrlShiftE, 1)});
+  StartTaskdock();
+  StartHostWithFocus("/framed.html", "Framed page");
+  Xdotool({"key", "ctrl+a"});  // in the frame, where the click put the focus
+  Xdotool({"key", "ctrl+shift+e"});
+  const auto articles = ArticlesInFolder(1);
+  ASSERT_EQ(articles.size(), 1u);
+  auto file = book::BookFile::Open(book_, book::OpenMode::kExistingOnly);
+  ASSERT_TRUE(file);
+  const auto stored = file->LoadArticle(articles[0].id);
+  ASSERT_TRUE(stored);
+  EXPECT_NE(stored->markup.find("Inside the frame"), std::string::npos) << stored->markup;
+  EXPECT_EQ(stored->markup.find("Outside text"), std::string::npos) << stored->markup;
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(QuickSaveOnX11, WithoutABrowserWindowThePressSaysSo) {
