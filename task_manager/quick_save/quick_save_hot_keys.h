@@ -10,6 +10,11 @@
 
 class SystemWindow;
 
+// What the box shows of a failure text: at most `maxLines` item lines after the heading, then
+// how many more were refused, so that a list of hundreds still fits on the screen with its OK.
+inline constexpr int kFailureLinesShown = 25;
+std::string FailureTextForBox(const std::string& failureText, int maxLines = kFailureLinesShown);
+
 class QuickSaveHotKeys final {
  public:
   explicit QuickSaveHotKeys(HWND window) : window_(window) {}

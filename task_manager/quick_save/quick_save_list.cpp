@@ -1,6 +1,9 @@
 #include "task_manager/quick_save/quick_save_list.h"
 
+#include "platform/profile/profile.h"
 #include "shared_capture/settings/settings.h"
+
+#include <vector>
 
 namespace {
 
@@ -28,18 +31,21 @@ void QuickSaveList::Load(const std::string& settingsFile) {
 }
 
 bool QuickSaveList::Save(const std::string& settingsFile) const {
-  bool written = WriteInt(settingsFile, kListSection, kCountKey, Count()) != 0;
+  // One replacement of the file, as the writes one by one would leave it: a program reading the
+  // list meanwhile (Taskdock at message 2127) never finds a new Count over the old sections.
+  std::vector<PrivateProfileWrite> writes;
+  writes.push_back({kListSection, kCountKey, IntToText(Count())});
   for (int i = 0; i < Count(); ++i) {
     const QuickSaveItem& item = items_[static_cast<std::size_t>(i)];
     const std::string section = QuickSaveSection(i);
-    written &= WriteText(settingsFile, section, "Name", item.Name) != 0;
-    written &= WriteInt(settingsFile, section, "HotKey", item.HotKey) != 0;
-    written &= WriteInt(settingsFile, section, "SaveItem", item.SaveItem) != 0;
-    written &= WriteText(settingsFile, section, "FileName", item.FileName) != 0;
-    written &= WriteInt(settingsFile, section, "FolderID", item.FolderID) != 0;
-    written &= WriteText(settingsFile, section, "ProfileName", item.ProfileName) != 0;
+    writes.push_back({section, "Name", item.Name});
+    writes.push_back({section, "HotKey", IntToText(item.HotKey)});
+    writes.push_back({section, "SaveItem", IntToText(item.SaveItem)});
+    writes.push_back({section, "FileName", item.FileName});
+    writes.push_back({section, "FolderID", IntToText(item.FolderID)});
+    writes.push_back({section, "ProfileName", item.ProfileName});
   }
-  return written;
+  return WritePrivateProfileStrings(writes, settingsFile.c_str()) != FALSE;
 }
 
 int QuickSaveList::Add(const QuickSaveItem& item) {

@@ -17,8 +17,8 @@ class QuickSaveList {
   // read. A missing file or section gives no items, or items with empty and zero fields.
   void Load(const std::string& settingsFile);
   // Writes Count and the sections 0 to Count - 1 (keys in the order Name, HotKey, SaveItem,
-  // FileName, FolderID, ProfileName); sections of an earlier, larger list stay. False when a
-  // write failed.
+  // FileName, FolderID, ProfileName) in one replacement of the file; sections of an earlier,
+  // larger list stay. False when the file could not be written.
   bool Save(const std::string& settingsFile) const;
 
   int Add(const QuickSaveItem& item);

@@ -5,6 +5,7 @@
 #include "platform/input/hot_key_press.h"
 #include "platform/input/hot_keys.h"
 #include "task_manager/quick_save/hot_key_word.h"
+#include "task_manager/quick_save/quick_save_hot_keys.h"
 #include "tests/platform/input/input_test_support.h"
 
 #include <QTemporaryDir>
@@ -199,6 +200,28 @@ TEST_F(QuickSaveListTest, HundredsOfItemsKeepTheirOrderAndIds) {
   ASSERT_TRUE(RunEventsUntil([&] { return window.CountOf(WM_HOTKEY) == 1; }));
   EXPECT_EQ(window.received[0].wParam, 26u);
   loaded.UnregisterHotKeys(window.Handle());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FailureTextForBox, ShowsEveryLineUpToTheLimitThenHowManyMore) {
+  const std::string heading = kQuickSaveFailureHeading;
+  struct Case {
+    const char* name;
+    std::string text;
+    int maxLines;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Empty", "", 2, ""},
+      {"OneLine", heading + "a (Ctrl + Q)\n", 2, heading + "a (Ctrl + Q)\n"},
+      {"AtTheLimit", heading + "a\nb\n", 2, heading + "a\nb\n"},
+      {"BeyondTheLimit", heading + "a\nb\nc\nd\ne\n", 2, heading + "a\nb\n(and 3 more)\n"},
+      {"NotAFailureText", "other\ntext\nlines\n", 1, "other\ntext\nlines\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailureTextForBox(c.text, c.maxLines), c.shown) << c.name;
 }
 
 }  // namespace
