@@ -264,6 +264,28 @@ TEST_F(QuickSaveOnX11, ASelectionInAFrameIsSavedWhenThePageHasNone) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(QuickSaveOnX11, FocusInTheAddressBarFallsBackToThePageUnderThePointer) {
+  WriteItems({Item("Whole", kCtrlQ)});
+  StartTaskdock();
+  StartHostWithFocus();
+  const HWND content = FindWindow(kContentWindowClass, nullptr);
+  RECT page{};
+  ASSERT_TRUE(GetWindowRect(content, &page));
+  Xdotool({"key", "ctrl+l"});  // the focus into the address bar: no window up from it answers
+  // The pointer off the browser: nothing to save from, and the press says so.
+  Xdotool({"mousemove", "--sync", "1270", "1010"});
+  Xdotool({"key", "ctrl+q"});
+  std::vector<MessageBoxRecord> boxes;
+  ASSERT_TRUE(WaitFor([&] { return !(boxes = Boxes()).empty(); }, 30000));
+  EXPECT_EQ(boxes[0].text, kNoBrowserWindowText);
+  EXPECT_TRUE(qbx::saver::test::Articles(book_).empty());
+  // The pointer over the page area: that page is saved.
+  Xdotool({"mousemove", "--sync", QString::number(page.right - 20), QString::number(page.bottom - 20)});
+  Xdotool({"key", "ctrl+q"});
+  ASSERT_EQ(ArticlesInFolder(1).size(), 1u);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
 TEST_F(QuickSaveOnX11, WithoutABrowserWindowThePressSaysSo) {
   WriteItems({Item("Whole", kCtrlQ)});
   StartTaskdock();
