@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Times the browser host on a local page of about 1 MB with 30 images, beside the programs it is
+# measured against, in one run:
+#   a. "Save current page..." from the toolbar command to the stored article, in a host that shows
+#      the page already; beside Fetchling's save of the same page (started on a written fetch
+#      request until it has saved and ended).
+#   b. The host's start until it shows the page loaded; beside chromium --headless --screenshot
+#      (start until it has loaded, drawn and written the page).
+# Medians of several runs, each after one warm-up run; every run asks with its own query string.
+#
+# Usage: bench/browser_host/run.sh [--runs N] [--build DIR]
+# Everything happens in a fresh folder (HOME, XDG folders, runtime folder) that is removed at the
+# end; the page is served by python3's http.server on 127.0.0.1; without a DISPLAY the whole run
+# goes under xvfb-run.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+build="$repo/build"
+runs=5
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift ;;
+    --build) build=$(cd "$2" && pwd); shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+bin="$build/bin"
+for program in QuillboxBrowser.exe QuillboxExpress.dll Fetchling.exe QuillboxSaver.DLL bookctl; do
+  [ -e "$bin/$program" ] || { echo "build first: $bin/$program is missing" >&2; exit 1; }
+done
+driver="$build/bench/browser_host_bench"
+[ -x "$driver" ] || { echo "build first: $driver is missing" >&2; exit 1; }
+chromium=$(command -v chromium || command -v chromium-browser || true)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/host-bench.XXXXXX")
+mkdir -p "$work"/{home,config,data,cache,tmp,run,site}
+chmod 700 "$work/run"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
+unset QBX_MACHINE_REGISTRY_DIR  # the program folder's own registrations (toolbar, article saver)
+
+server_pid=
+cleanup() {
+  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The fetch benchmark's page, which also says when it has loaded: its title becomes "Loaded" at
+# the load event, when every image is in.
+python3 "$repo/bench/fetch/gen_page.py" "$work/site"
+sed -i "s|</body></html>|<script>addEventListener('load', function () { document.title = 'Loaded'; });</script></body></html>|" \
+  "$work/site/index.html"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
+server_pid=$!
+page="http://127.0.0.1:$port/index.html"
+until python3 -c "import urllib.request; urllib.request.urlopen('$page')" 2>/dev/null; do sleep 0.1; done
+page_bytes=$(du -cb "$work/site/index.html" "$work/site/style.css" "$work/site/img"/*.png | tail -n 1 | cut -f1)
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
+articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }
+
+# The host: start until shown, then saves of the shown page.
+read -r _ host_start _ host_save < <("$driver" "$bin" "$page" "$book" "$runs" | tr '\n' ' ')
+
+# Fetchling on the same page, into the same book.
+request="$XDG_DATA_HOME/Quillbox/ForSaving.ini"
+mkdir -p "$(dirname "$request")"
+fetchling_times=()
+chromium_times=()
+for run in $(seq 0 "$runs"); do
+  printf '[Common]\r\nDownloadURL=%s\r\nTitle=Bench %s\r\nBookFileName=%s\r\nSourceURL=\r\nFinished=0\r\nProfileName=Default\r\nFolderID=0\r\n' \
+    "$page?fetchling=$run" "$run" "$book" >"$request"
+  before=$(articles)
+  start=$(now)
+  QT_QPA_PLATFORM=offscreen "$bin/Fetchling.exe" >/dev/null 2>&1
+  end=$(now)
+  [ "$(articles)" -gt "$before" ] || { echo "Fetchling saved nothing in run $run" >&2; exit 1; }
+  [ "$run" -eq 0 ] || fetchling_times+=("$(awk "BEGIN { print $end - $start }")")
+  if [ -n "$chromium" ]; then
+    sandbox_flag=()
+    [ "$(id -u)" -ne 0 ] || sandbox_flag=(--no-sandbox)
+    rm -f "$work/shot.png"
+    start=$(now)
+    "$chromium" --headless "${sandbox_flag[@]}" --disable-gpu --user-data-dir="$work/chromium" \
+      --window-size=1100,760 --screenshot="$work/shot.png" "$page?chromium=$run" >/dev/null 2>&1
+    end=$(now)
+    [ -s "$work/shot.png" ] || { echo "chromium drew no page in run $run" >&2; exit 1; }
+    [ "$run" -eq 0 ] || chromium_times+=("$(awk "BEGIN { print $end - $start }")")
+  fi
+done
+
+fetchling=$(printf '%s\n' "${fetchling_times[@]}" | median)
+printf 'page: %s bytes (markup, style sheet, 30 images); %s runs after one warm-up\n' "$page_bytes" "$runs"
+printf '%-52s %8.2f s\n' "host: Save current page to article stored (median)" "$host_save"
+printf '%-52s %8.2f s\n' "Fetchling start to saved and ended (median)" "$fetchling"
+printf '%-52s %8.2f\n' "ratio host save / Fetchling" "$(awk "BEGIN { print $host_save / $fetchling }")"
+printf '%-52s %8.2f s\n' "host: start to page shown loaded (median)" "$host_start"
+if [ -n "$chromium" ]; then
+  shot=$(printf '%s\n' "${chromium_times[@]}" | median)
+  printf '%-52s %8.2f s\n' "chromium --headless --screenshot (median)" "$shot"
+  printf '%-52s %8.2f\n' "ratio host start / chromium" "$(awk "BEGIN { print $host_start / $shot }")"
+else
+  echo "chromium is not installed: no comparison (apt-get install chromium)"
+fi
