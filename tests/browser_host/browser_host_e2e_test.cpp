@@ -91,6 +91,9 @@ class BrowserHostTest : public testing::Test {
 </body></html>)html"};
     server_ = std::make_unique<qbx::capture::test::FixtureServer>(site);
     ASSERT_TRUE(server_->Start());
+    // Books of their own too: what an earlier test saved is not this test's article.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(BooksFolder(), error)) fs::remove_all(entry.path());
     // A program folder for each test: what one test puts there is not another's.
     programs_ = fs::path(std::getenv("TMPDIR")) /
                 testing::UnitTest::GetInstance()->current_test_info()->name();
