@@ -210,6 +210,9 @@ void BrowserFrame::ShowDeskBar() {
       if (!why.empty()) ReportBandFailure(band, why, failures);
     }
     window->resize(160, 48);
+    // Beside the frame rather than over its menu, where a desktop without a window manager
+    // would put it.
+    window->move(frameGeometry().topRight() + QPoint(8, 0));
   }
   deskBarWindow_->show();
   deskBarWindow_->raise();

@@ -1,5 +1,6 @@
 #include "browser_host/host_page.h"
 
+#include "platform/html/capture/page_activity.h"
 #include "platform/html/live/live_events.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system_window.h"
@@ -63,7 +64,11 @@ class HostPage::OpenDialog {
 };
 
 HostPage::HostPage(QWebEngineProfile* profile, QWidget* view)
-    : QWebEnginePage(profile, view), view_(view) {}
+    : QWebEnginePage(profile, view), view_(view) {
+  // A save then scrolls the page through only when something of it waits for scrolling, instead
+  // of every page that it cannot see into.
+  qbx::capture::WatchPageActivity(*this);
+}
 
 bool HostPage::RefuseWhileDialogShown() {
   if (!ShowsDialog()) return false;

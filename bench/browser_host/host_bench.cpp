@@ -4,7 +4,8 @@
 //   save    - with the page loaded, from posting "Save current page..." (32781) to the toolbar
 //             until the new article is in the book.
 // Usage: browser_host_bench PROGRAM_FOLDER PAGE_URL BOOK RUNS
-// Prints one line per measure with the median of RUNS runs after one warm-up run.
+// Prints one line per measure with the median of RUNS runs after one warm-up run, and how many
+// resources the last saved article holds (the page's images and style sheet: a whole save).
 #include "outside/quillbox_api/book_file.h"
 #include "platform/windows/window_station.h"
 
@@ -35,6 +36,20 @@ bool WaitFor(const std::function<bool()>& done, int pauseMs = 2) {
     QThread::msleep(pauseMs);
   }
   return true;
+}
+
+// The resources stored with the book's newest article.
+size_t ResourcesOfNewestArticle(const std::string& book) {
+  auto file = book::BookFile::Open(book, book::OpenMode::kExistingOnly);
+  if (!file) return 0;
+  const auto nodes = file->Subtree(0);
+  if (!nodes) return 0;
+  std::int32_t newest = 0;
+  for (const book::Node& node : *nodes) {
+    if (node.kind == 1) newest = std::max(newest, node.id);
+  }
+  const auto article = file->LoadArticle(newest);
+  return article ? article->resources.size() : 0;
 }
 
 size_t ArticleCount(const std::string& book) {
@@ -126,6 +141,7 @@ int main(int argc, char** argv) {
       if (run > 0) saves.push_back(timer.nsecsElapsed() / 1e9);
     }
   }
-  std::printf("host_start %.3f\nhost_save %.3f\n", Median(starts), Median(saves));
+  std::printf("host_start %.3f\nhost_save %.3f\nhost_saved_resources %zu\n", Median(starts),
+              Median(saves), ResourcesOfNewestArticle(book));
   return 0;
 }

@@ -71,7 +71,11 @@ IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
 articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }
 
 # The host: start until shown, then saves of the shown page.
-read -r _ host_start _ host_save < <("$driver" "$bin" "$page" "$book" "$runs" | tr '\n' ' ')
+host_times=$("$driver" "$bin" "$page" "$book" "$runs")
+host_start=$(awk '$1 == "host_start" { print $2 }' <<<"$host_times")
+host_save=$(awk '$1 == "host_save" { print $2 }' <<<"$host_times")
+host_resources=$(awk '$1 == "host_saved_resources" { print $2 }' <<<"$host_times")
+[ "$host_resources" -ge 31 ] || { echo "the host's article holds $host_resources resources, not the page's 31" >&2; exit 1; }
 
 # Fetchling on the same page, into the same book.
 request="$XDG_DATA_HOME/Quillbox/ForSaving.ini"
