@@ -37,35 +37,17 @@ driver="$build/bench/browser_host_bench"
 [ -x "$driver" ] || { echo "build first: $driver is missing" >&2; exit 1; }
 chromium=$(command -v chromium || command -v chromium-browser || true)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/host-bench.XXXXXX")
-mkdir -p "$work"/{home,config,data,cache,tmp,run,site}
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
-unset QBX_MACHINE_REGISTRY_DIR  # the program folder's own registrations (toolbar, article saver)
-
-server_pid=
-cleanup() {
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$repo/bench/local_site.sh"
+bench_sandbox host-bench
 
 # The fetch benchmark's page, which also says when it has loaded: its title becomes "Loaded" at
 # the load event, when every image is in.
 python3 "$repo/bench/fetch/gen_page.py" "$work/site"
 sed -i "s|</body></html>|<script>addEventListener('load', function () { document.title = 'Loaded'; });</script></body></html>|" \
   "$work/site/index.html"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
-server_pid=$!
+bench_serve index.html
 page="http://127.0.0.1:$port/index.html"
-until python3 -c "import urllib.request; urllib.request.urlopen('$page')" 2>/dev/null; do sleep 0.1; done
 page_bytes=$(du -cb "$work/site/index.html" "$work/site/style.css" "$work/site/img"/*.png | tail -n 1 | cut -f1)
-
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
 articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }

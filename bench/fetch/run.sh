@@ -30,35 +30,15 @@ for program in Taskdock.exe Fetchling.exe Linkpost.exe QuillboxSaver.DLL platfor
 done
 chromium=$(command -v chromium || command -v chromium-browser || true)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/fetch-bench.XXXXXX")
-mkdir -p "$work"/{home,config,data,cache,tmp,run,site}
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
+. "$repo/bench/local_site.sh"
+bench_sandbox fetch-bench
 export QBX_TRAY_STATUS_FILE="$work/tray-status.ini"
-unset QBX_MACHINE_REGISTRY_DIR  # the program folder's own registration of the article saver
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
-server_pid=
-taskdock_pid=
-cleanup() {
-  [ -z "$taskdock_pid" ] || kill "$taskdock_pid" 2>/dev/null || true
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 python3 "$here/gen_page.py" "$work/site"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
-server_pid=$!
+bench_serve index.html
 page="http://127.0.0.1:$port/index.html"
-until python3 -c "import urllib.request; urllib.request.urlopen('$page')" 2>/dev/null; do sleep 0.1; done
 page_bytes=$(du -cb "$work/site/index.html" "$work/site/style.css" "$work/site/img"/*.png | tail -n 1 | cut -f1)
-
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
 articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }
@@ -66,6 +46,7 @@ articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || tru
 # 1. Linkpost to the article stored, with Taskdock running (and started at its first hand-over).
 "$bin/Taskdock.exe" >/dev/null 2>&1 &
 taskdock_pid=$!
+bench_pids+=("$taskdock_pid")
 until "$bin/platformctl" window find QuillboxExpress_Taskdock_Window >/dev/null 2>&1; do sleep 0.1; done
 linkpost_times=()
 for run in $(seq 0 "$runs"); do  # run 0 warms the caches and is not counted
@@ -84,7 +65,7 @@ done
 until [ "$(grep -s '^Finished=' "$XDG_DATA_HOME/Quillbox/ForSaving.ini")" = "Finished=1" ]; do sleep 0.05; done
 "$bin/platformctl" window post QuillboxExpress_Taskdock_Window 273 32796 0 >/dev/null  # Exit
 wait "$taskdock_pid" || true
-taskdock_pid=
+bench_pids=()
 
 # 2. Fetchling on its own, beside headless Chromium on the same page.
 request="$XDG_DATA_HOME/Quillbox/ForSaving.ini"
