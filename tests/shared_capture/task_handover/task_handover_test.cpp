@@ -200,12 +200,17 @@ TEST_F(HandOver, ASenderWritesTheFileStoresThePathAndPosts) {
 }
 
 // A hand-over that is never taken is never overwritten; the sender gives up after its bound.
+// Meanwhile the sender's own windows are served.
 TEST_F(HandOver, ASenderGivesUpWhenThePreviousHandOverIsNeverTaken) {
   CountingWindow taskdock;
+  CountingWindow sender("A window of the sender");
   SetValue("/nowhere/earlier.qtl");
+  ASSERT_TRUE(PostMessage(FindWindow(nullptr, "A window of the sender"), kAddTasksFromFileMessage,
+                          0, 0));
   EXPECT_EQ(HandOverTask(Task("http://late.test/"), folder_.string() + "/",
                          std::chrono::milliseconds(300)),
             HandOverResult::kNotTaken);
+  EXPECT_EQ(sender.received, 1) << "the sender's thread went on serving its messages";
   EXPECT_EQ(Value(), "/nowhere/earlier.qtl");
   EXPECT_FALSE(fs::exists(HandOverFilePath()));
   EXPECT_NE(std::string(HandOverFailureText(HandOverResult::kNotTaken)), "");
