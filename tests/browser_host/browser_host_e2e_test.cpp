@@ -89,6 +89,15 @@ class BrowserHostTest : public testing::Test {
 <p>Asking text</p>
 <script>addEventListener('load', function () { setTimeout(function () { alert('Answer me'); }, 50); });</script>
 </body></html>)html"};
+    // A page that asks twice and shows the answers in its title.
+    site["/dialogs.html"] = {"text/html", R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Dialogs page</title></head><body>
+<script>addEventListener('load', function () { setTimeout(function () {
+  var sure = confirm('Sure?');
+  var name = prompt('Name?', 'given');
+  document.title = 'answered ' + sure + ' ' + name;
+}, 50); });</script>
+</body></html>)html"};
     server_ = std::make_unique<qbx::capture::test::FixtureServer>(site);
     ASSERT_TRUE(server_->Start());
     // Books of their own too: what an earlier test saved is not this test's article.
@@ -300,6 +309,28 @@ TEST_F(BrowserHostTest, ASaveWhileThePageShowsADialogIsRefusedAtOnceAndWorksOnce
   ASSERT_EQ(articles.size(), 1u) << HostErrors().toStdString();
   EXPECT_EQ(articles[0].name, "Asking page");
   EXPECT_EQ(ReadMessageBoxLog(messageLog().toStdString()).size(), 1u);
+}
+
+// The page's dialogs are windows of the window station that another program can answer as their
+// buttons would: Cancel to the confirm, OK to the prompt with its given text.
+TEST_F(BrowserHostTest, ThePagesDialogsArePublishedAndAnsweredByTheirCommands) {
+  MakeProgramFolder(false);
+  StartHost(server_->Url("/dialogs.html"));
+  HWND confirm = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (confirm = FindWindow(kPageDialogClass, nullptr)) != nullptr; },
+                      60000))
+      << HostErrors().toStdString();
+  ASSERT_TRUE(PostMessage(confirm, WM_COMMAND, IDCANCEL, 0));
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    prompt = FindWindow(kPageDialogClass, nullptr);
+    return prompt != nullptr && prompt != confirm;
+  }, 20000));
+  ASSERT_TRUE(PostMessage(prompt, WM_COMMAND, IDOK, 0));
+  EXPECT_TRUE(WaitFor([] {
+    return FindWindow(nullptr, "answered false given - Quillbox Browser") != nullptr;
+  }, 20000));
+  EXPECT_EQ(FindWindow(kPageDialogClass, nullptr), nullptr);
 }
 
 TEST_F(BrowserHostTest, SaveCurrentPageWithoutTheMainApplicationGoesIntoTheDefaultTarget) {
