@@ -285,6 +285,13 @@ TEST_F(BrowserHostTest, ASaveWhileThePageShowsADialogIsRefusedAtOnceAndWorksOnce
   ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow(kPageDialogClass, nullptr)) != nullptr; },
                       60000));
   EXPECT_EQ(GetWindowText(dialog), "The page at 127.0.0.1 says");
+  // Another program asking the page area for its document gets none; the host does not set out
+  // on the snapshot's scripts, which a page that shows a dialog cannot run (see below).
+  const HWND content = FindWindow(kContentWindowClass, nullptr);
+  ASSERT_NE(content, nullptr);
+  IHTMLDocument2* document = nullptr;
+  EXPECT_FALSE(DocumentFromWindow(content, &document));
+  EXPECT_EQ(document, nullptr);
 
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
   std::vector<MessageBoxRecord> boxes;
@@ -303,7 +310,9 @@ TEST_F(BrowserHostTest, ASaveWhileThePageShowsADialogIsRefusedAtOnceAndWorksOnce
   // Asked again for the same dialog: refused without another box. Then the dialog is answered.
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
   ASSERT_TRUE(PostMessage(dialog, WM_COMMAND, IDOK, 0));
-  ASSERT_TRUE(WaitFor([] { return FindWindow(kPageDialogClass, nullptr) == nullptr; }, 20000));
+  // Answered, the dialog goes at once: nothing of the requests above holds the host in a wait
+  // for the page (a snapshot's script would, for its 10 s time-out).
+  ASSERT_TRUE(WaitFor([] { return FindWindow(kPageDialogClass, nullptr) == nullptr; }, 8000));
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
   const auto articles = WaitForArticles(book);
   ASSERT_EQ(articles.size(), 1u) << HostErrors().toStdString();
