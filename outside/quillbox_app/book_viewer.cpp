@@ -223,7 +223,10 @@ bool BookViewer::ShowArticle(std::int32_t articleId) {
   if (!book) return false;
   const auto article = book->LoadArticle(articleId);
   if (!article || !articles_.isValid()) {
-    status_->setText(QString("Cannot read article %1").arg(articleId));
+    status_->setText(article ? QString("Cannot read article %1").arg(articleId)
+                             : QString("Cannot read article %1: %2")
+                                   .arg(articleId)
+                                   .arg(QString::fromStdString(book->LastError())));
     return false;
   }
   const QString file = articles_.filePath(QString("%1.html").arg(articleId));
