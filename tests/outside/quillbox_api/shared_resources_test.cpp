@@ -76,6 +76,17 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
   return files;
 }
 
+// Each query finds exactly its article, and the index agrees with the articles' text.
+void ExpectEachFoundAlone(book::BookFile& file,
+                          const std::vector<std::pair<std::string, std::int32_t>>& queries) {
+  for (const auto& [words, id] : queries) {
+    const book::SearchResults found = file.Search({words, false, 10, 0});
+    ASSERT_EQ(found.hits.size(), 1u) << words;
+    EXPECT_EQ(found.hits[0].articleId, id) << words;
+  }
+  EXPECT_EQ(file.CheckSearchIndex(true), book::SearchIndexHealth::kSound);
+}
+
 class SharedResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -232,16 +243,10 @@ TEST_F(SharedResourcesTest, OldBookOpensExtractsAndTakesNewArticles) {
   const auto faq = Extracted(bookPath, {third}, folder / "faq");
   EXPECT_EQ(faq.at(std::to_string(third) + "/article_files/body.woff2"), kFont);
 
-  // Search finds old and new articles, and the index agrees with the articles' text.
+  // Search finds old and new articles.
   auto file = book::BookFile::Open(bookPath, book::OpenMode::kExistingOnly);
   ASSERT_EQ(file->SearchIndexStatus(), book::SearchIndexState::kComplete);
-  for (const auto& [words, id] : std::vector<std::pair<std::string, std::int32_t>>{
-           {"install chapter", first}, {"faq chapter", third}}) {
-    const book::SearchResults found = file->Search({words, false, 10, 0});
-    ASSERT_EQ(found.hits.size(), 1u) << words;
-    EXPECT_EQ(found.hits[0].articleId, id) << words;
-  }
-  EXPECT_EQ(file->CheckSearchIndex(true), book::SearchIndexHealth::kSound);
+  ExpectEachFoundAlone(*file, {{"install chapter", first}, {"faq chapter", third}});
 
   // Removing old and new articles keeps the index sound and frees what the last one named.
   ASSERT_TRUE(file->DeleteNode(first));
@@ -272,13 +277,7 @@ TEST_F(SharedResourcesTest, OldBookWithoutIndexGetsOneThatReadsBothKindsOfRows) 
   auto file = book::BookFile::Open(bookPath, book::OpenMode::kExistingOnly);
   ASSERT_EQ(file->SearchIndexStatus(), book::SearchIndexState::kMissing);
   ASSERT_TRUE(file->BuildSearchIndex());
-  for (const auto& [word, id] : std::vector<std::pair<std::string, std::int32_t>>{
-           {"lighthouse", old}, {"windmill", added}}) {
-    const book::SearchResults found = file->Search({word, false, 10, 0});
-    ASSERT_EQ(found.hits.size(), 1u) << word;
-    EXPECT_EQ(found.hits[0].articleId, id) << word;
-  }
-  EXPECT_EQ(file->CheckSearchIndex(true), book::SearchIndexHealth::kSound);
+  ExpectEachFoundAlone(*file, {{"lighthouse", old}, {"windmill", added}});
 }
 
 TEST_F(SharedResourcesTest, ADamagedReferenceIsReportedAndNothingElseIsLost) {
