@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
   const double mb = 1024.0 * 1024.0;
   std::printf("%zu articles, %ju resources: %.2f MiB of resources, %.2f MiB distinct\n",
               articles.size(), resources, resourceBytes / mb, distinctBytes / mb);
+  std::printf("resources of the first article:");
+  for (const PageResource& resource : articles.front().resources)
+    std::printf(" %s (%zu)", resource.url.substr(resource.url.rfind('/') + 1).c_str(), resource.bytes.size());
+  std::printf("\n");
   std::printf("%-40s %10.2f MiB\n", "book, unshared (version 1)", beforeBytes / mb);
   std::printf("%-40s %10.2f MiB\n", "book, shared (version 2)", afterBytes / mb);
   std::printf("%-40s %10.2f\n", "size shared / unshared", static_cast<double>(afterBytes) / beforeBytes);
