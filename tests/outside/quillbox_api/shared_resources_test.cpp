@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+
 #include <map>
 
 namespace {
@@ -321,6 +323,38 @@ TEST_F(SharedResourcesTest, AFailedSaveLeavesNoStoredCopyBehind) {
   EXPECT_EQ(file->SaveArticle(0, SitePage("faq")), 0);
   EXPECT_EQ(StoredCopies(bookPath), 4);
   EXPECT_EQ(Count(bookPath, "SELECT COUNT(*) FROM pages"), 1);
+}
+
+TEST_F(SharedResourcesTest, TwoProcessesTakeAnOldBookUpToSharingWhileItIsRead) {
+  const std::int32_t old = SaveInto(bookPath, 0, SitePage("install"));
+  ASSERT_NE(old, 0);
+  const auto before = Extracted(bookPath, {old}, folder / "before");
+  ASSERT_TRUE(MakeBookAsBeforeSharing(bookPath));
+  // Both helpers' page i loads the same bytes, so their saves share from the first one on; the
+  // first save of either takes the book up to version 2 under the other's feet.
+  pid_t children[2];
+  StartSavers(bookPath, "40", children);
+  int running = 2;
+  int statuses[2] = {0, 0};
+  while (running > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (children[i] > 0 && waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
+        children[i] = 0;
+        --running;
+      }
+    }
+    EXPECT_EQ(Extracted(bookPath, {old}, folder / "during"), before);
+  }
+  for (int status : statuses) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
+  }
+  EXPECT_EQ(Count(bookPath, "PRAGMA user_version"), 2);
+  EXPECT_EQ(Count(bookPath, "SELECT COUNT(*) FROM pages"), 81);
+  EXPECT_EQ(StoredCopies(bookPath), 40);
+  EXPECT_EQ(Count(bookPath, "SELECT COUNT(*) FROM resources WHERE blob_id IS NULL"), 4);
+  EXPECT_EQ(IntegrityCheck(bookPath), "ok");
+  auto file = book::BookFile::Open(bookPath, book::OpenMode::kExistingOnly);
+  EXPECT_EQ(file->CheckSearchIndex(true), book::SearchIndexHealth::kSound);
 }
 
 }  // namespace
