@@ -253,13 +253,20 @@ TEST_F(LibraryViewTest, AnArticleMissingAStoredResourceSaysWhyAndTheRestIsShown)
   BookViewer viewer;
   viewer.show();
   ASSERT_TRUE(viewer.OpenBook(kitchen_));
+  // Shown after another article: neither that one's page nor its address stays on offer.
+  ASSERT_TRUE(viewer.ShowArticle(soupId_));
+  ASSERT_TRUE(WaitForLoad(viewer.View()));
   EXPECT_FALSE(viewer.ShowArticle(damaged));
   EXPECT_EQ(viewer.StatusText(),
             QString("Cannot read article %1: the stored copy of http://kitchen.example/loaf.png is "
                     "missing from the book").arg(damaged));
+  EXPECT_FALSE(viewer.OpenOriginalAddress());
+  ASSERT_TRUE(WaitForLoad(viewer.View()));
+  EXPECT_FALSE(viewer.View()->url().isLocalFile()) << viewer.View()->url().toString().toStdString();
   EXPECT_TRUE(viewer.ShowArticle(soupId_));
   ASSERT_TRUE(WaitForLoad(viewer.View()));
   EXPECT_TRUE(viewer.StatusText().startsWith("http://kitchen.example/onion")) << viewer.StatusText().toStdString();
+  EXPECT_TRUE(viewer.View()->url().isLocalFile());
 }
 
 }  // namespace
