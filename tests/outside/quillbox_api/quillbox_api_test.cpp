@@ -614,15 +614,7 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
   BookApi api(QBX_PROGRAM_DIR);
   const fs::path viewed = folder / "viewed.html";
   std::size_t seen = 0;
-  int running = 2;
-  int statuses[2] = {0, 0};
-  while (running > 0) {
-    for (int i = 0; i < 2; ++i) {
-      if (children[i] > 0 && waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
-        children[i] = 0;
-        --running;
-      }
-    }
+  WhileSaversRun(children, [&] {
     RecordingCallback reader;
     ASSERT_NE(api.EnumBook(path.c_str(), &reader, 0, 0), 0);
     std::vector<std::int32_t> articles;
@@ -634,10 +626,7 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
     if (!articles.empty()) {
       EXPECT_NE(api.ExtractArticle(path.c_str(), articles.back(), viewed.c_str()), 0);
     }
-  }
-  for (int status : statuses) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
-  }
+  });
 
   RecordingCallback callback;
   ASSERT_NE(api.EnumBook(path.c_str(), &callback, 0, 0), 0);

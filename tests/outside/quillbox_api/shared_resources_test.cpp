@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <sys/wait.h>
-
 #include <map>
 
 namespace {
@@ -334,20 +332,7 @@ TEST_F(SharedResourcesTest, TwoProcessesTakeAnOldBookUpToSharingWhileItIsRead) {
   // first save of either takes the book up to version 2 under the other's feet.
   pid_t children[2];
   StartSavers(bookPath, "40", children);
-  int running = 2;
-  int statuses[2] = {0, 0};
-  while (running > 0) {
-    for (int i = 0; i < 2; ++i) {
-      if (children[i] > 0 && waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
-        children[i] = 0;
-        --running;
-      }
-    }
-    EXPECT_EQ(Extracted(bookPath, {old}, folder / "during"), before);
-  }
-  for (int status : statuses) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
-  }
+  WhileSaversRun(children, [&] { EXPECT_EQ(Extracted(bookPath, {old}, folder / "during"), before); });
   EXPECT_EQ(Count(bookPath, "PRAGMA user_version"), 2);
   EXPECT_EQ(Count(bookPath, "SELECT COUNT(*) FROM pages"), 81);
   EXPECT_EQ(StoredCopies(bookPath), 40);
