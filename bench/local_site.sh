@@ -1,11 +1,36 @@
 # What the benchmark scripts share, sourced by them (bash, set -euo pipefail):
+#   bench_runs_and_build ARGS...
+#                         reads --runs N (5 unless given) and --build DIR (the repository's
+#                         build/ unless given) into $runs, $build and $bin (DIR/bin)
 #   bench_sandbox NAME    a fresh folder $work (HOME, XDG folders, TMPDIR, runtime folder and
 #                         site/ below it) that the programs run in, removed at exit together with
 #                         the site's server; the program folder's own registrations apply
 #   bench_serve SUBPATH   serves $work/site on a free port of 127.0.0.1 ($port) and waits until
 #                         http://127.0.0.1:$port/SUBPATH answers
+#   bench_articles BOOK   how many articles the book holds
+#   bench_fetchling_seconds ADDRESS TITLE BOOK
+#                         writes a fetch request and runs Fetchling.exe of $bin on it; prints the
+#                         seconds from its start until it has saved and ended, fails when no
+#                         article came
+#   bench_chromium_seconds ARGS...
+#                         runs $chromium headless (its profile in $work/chromium) with ARGS,
+#                         its standard output into $work/chromium.out; prints the seconds it took
 #   now                   seconds since the epoch, with nanoseconds
 #   median                the median of the numbers on standard input, one a line
+
+bench_runs_and_build() {
+  build="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build"
+  runs=5
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --runs) runs="$2"; shift ;;
+      --build) build=$(cd "$2" && pwd); shift ;;
+      *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+  done
+  bin="$build/bin"
+}
 
 bench_sandbox() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
@@ -40,3 +65,28 @@ bench_serve() {
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+bench_articles() { "$bin/bookctl" list "$1" 2>/dev/null | grep -c '^article' || true; }
+
+bench_fetchling_seconds() {
+  local request="$XDG_DATA_HOME/Quillbox/ForSaving.ini" before start end
+  mkdir -p "$(dirname "$request")"
+  printf '[Common]\r\nDownloadURL=%s\r\nTitle=%s\r\nBookFileName=%s\r\nSourceURL=\r\nFinished=0\r\nProfileName=Default\r\nFolderID=0\r\n' \
+    "$1" "$2" "$3" >"$request"
+  before=$(bench_articles "$3")
+  start=$(now)
+  "$bin/Fetchling.exe" >/dev/null 2>&1
+  end=$(now)
+  [ "$(bench_articles "$3")" -gt "$before" ] || { echo "Fetchling saved nothing of $1" >&2; return 1; }
+  awk "BEGIN { print $end - $start }"
+}
+
+bench_chromium_seconds() {
+  local sandbox_flag=() start end
+  [ "$(id -u)" -ne 0 ] || sandbox_flag=(--no-sandbox)
+  start=$(now)
+  "$chromium" --headless "${sandbox_flag[@]}" --disable-gpu --user-data-dir="$work/chromium" "$@" \
+    >"$work/chromium.out" 2>/dev/null
+  end=$(now)
+  awk "BEGIN { print $end - $start }"
+}

@@ -19,17 +19,8 @@ repo=$(cd "$here/../.." && pwd)
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-build="$repo/build"
-runs=5
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs="$2"; shift ;;
-    --build) build=$(cd "$2" && pwd); shift ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
-  esac
-  shift
-done
-bin="$build/bin"
+. "$repo/bench/local_site.sh"
+bench_runs_and_build "$@"
 for program in QuillboxBrowser.exe QuillboxExpress.dll Fetchling.exe QuillboxSaver.DLL bookctl; do
   [ -e "$bin/$program" ] || { echo "build first: $bin/$program is missing" >&2; exit 1; }
 done
@@ -37,7 +28,6 @@ driver="$build/bench/browser_host_bench"
 [ -x "$driver" ] || { echo "build first: $driver is missing" >&2; exit 1; }
 chromium=$(command -v chromium || command -v chromium-browser || true)
 
-. "$repo/bench/local_site.sh"
 bench_sandbox host-bench
 
 # The fetch benchmark's page, which also says when it has loaded: its title becomes "Loaded" at
@@ -50,7 +40,6 @@ page="http://127.0.0.1:$port/index.html"
 page_bytes=$(du -cb "$work/site/index.html" "$work/site/style.css" "$work/site/img"/*.png | tail -n 1 | cut -f1)
 
 IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
-articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }
 
 # The host: start until shown, then saves of the shown page.
 host_times=$("$driver" "$bin" "$page" "$book" "$runs")
@@ -60,29 +49,17 @@ host_resources=$(awk '$1 == "host_saved_resources" { print $2 }' <<<"$host_times
 [ "$host_resources" -ge 31 ] || { echo "the host's article holds $host_resources resources, not the page's 31" >&2; exit 1; }
 
 # Fetchling on the same page, into the same book.
-request="$XDG_DATA_HOME/Quillbox/ForSaving.ini"
-mkdir -p "$(dirname "$request")"
 fetchling_times=()
 chromium_times=()
 for run in $(seq 0 "$runs"); do
-  printf '[Common]\r\nDownloadURL=%s\r\nTitle=Bench %s\r\nBookFileName=%s\r\nSourceURL=\r\nFinished=0\r\nProfileName=Default\r\nFolderID=0\r\n' \
-    "$page?fetchling=$run" "$run" "$book" >"$request"
-  before=$(articles)
-  start=$(now)
-  QT_QPA_PLATFORM=offscreen "$bin/Fetchling.exe" >/dev/null 2>&1
-  end=$(now)
-  [ "$(articles)" -gt "$before" ] || { echo "Fetchling saved nothing in run $run" >&2; exit 1; }
-  [ "$run" -eq 0 ] || fetchling_times+=("$(awk "BEGIN { print $end - $start }")")
+  seconds=$(bench_fetchling_seconds "$page?fetchling=$run" "Bench $run" "$book")
+  [ "$run" -eq 0 ] || fetchling_times+=("$seconds")
   if [ -n "$chromium" ]; then
-    sandbox_flag=()
-    [ "$(id -u)" -ne 0 ] || sandbox_flag=(--no-sandbox)
     rm -f "$work/shot.png"
-    start=$(now)
-    "$chromium" --headless "${sandbox_flag[@]}" --disable-gpu --user-data-dir="$work/chromium" \
-      --window-size=1100,760 --screenshot="$work/shot.png" "$page?chromium=$run" >/dev/null 2>&1
-    end=$(now)
+    seconds=$(bench_chromium_seconds --window-size=1100,760 --screenshot="$work/shot.png" \
+      "$page?chromium=$run")
     [ -s "$work/shot.png" ] || { echo "chromium drew no page in run $run" >&2; exit 1; }
-    [ "$run" -eq 0 ] || chromium_times+=("$(awk "BEGIN { print $end - $start }")")
+    [ "$run" -eq 0 ] || chromium_times+=("$seconds")
   fi
 done
 

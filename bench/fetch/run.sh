@@ -14,23 +14,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build="$repo/build"
-runs=5
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs="$2"; shift ;;
-    --build) build=$(cd "$2" && pwd); shift ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
-  esac
-  shift
-done
-bin="$build/bin"
+. "$repo/bench/local_site.sh"
+bench_runs_and_build "$@"
 for program in Taskdock.exe Fetchling.exe Linkpost.exe QuillboxSaver.DLL platformctl bookctl; do
   [ -e "$bin/$program" ] || { echo "build first: $bin/$program is missing" >&2; exit 1; }
 done
 chromium=$(command -v chromium || command -v chromium-browser || true)
 
-. "$repo/bench/local_site.sh"
 bench_sandbox fetch-bench
 export QBX_TRAY_STATUS_FILE="$work/tray-status.ini"
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
@@ -41,7 +31,7 @@ page="http://127.0.0.1:$port/index.html"
 page_bytes=$(du -cb "$work/site/index.html" "$work/site/style.css" "$work/site/img"/*.png | tail -n 1 | cut -f1)
 
 IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
-articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }
+articles() { bench_articles "$book"; }
 
 # 1. Linkpost to the article stored, with Taskdock running (and started at its first hand-over).
 "$bin/Taskdock.exe" >/dev/null 2>&1 &
@@ -68,27 +58,15 @@ wait "$taskdock_pid" || true
 bench_pids=()
 
 # 2. Fetchling on its own, beside headless Chromium on the same page.
-request="$XDG_DATA_HOME/Quillbox/ForSaving.ini"
 fetchling_times=()
 chromium_times=()
 for run in $(seq 0 "$runs"); do
-  printf '[Common]\r\nDownloadURL=%s\r\nTitle=Bench %s\r\nBookFileName=%s\r\nSourceURL=\r\nFinished=0\r\nProfileName=Default\r\nFolderID=0\r\n' \
-    "$page?fetchling=$run" "$run" "$book" >"$request"
-  before=$(articles)
-  start=$(now)
-  "$bin/Fetchling.exe" >/dev/null 2>&1
-  end=$(now)
-  [ "$(articles)" -gt "$before" ] || { echo "Fetchling saved nothing in run $run" >&2; exit 1; }
-  [ "$run" -eq 0 ] || fetchling_times+=("$(awk "BEGIN { print $end - $start }")")
+  seconds=$(bench_fetchling_seconds "$page?fetchling=$run" "Bench $run" "$book")
+  [ "$run" -eq 0 ] || fetchling_times+=("$seconds")
   if [ -n "$chromium" ]; then
-    sandbox_flag=()
-    [ "$(id -u)" -ne 0 ] || sandbox_flag=(--no-sandbox)
-    start=$(now)
-    "$chromium" --headless "${sandbox_flag[@]}" --disable-gpu --user-data-dir="$work/chromium" \
-      --dump-dom "$page?chromium=$run" >"$work/dom.html" 2>/dev/null
-    end=$(now)
-    [ -s "$work/dom.html" ] || { echo "chromium printed no DOM in run $run" >&2; exit 1; }
-    [ "$run" -eq 0 ] || chromium_times+=("$(awk "BEGIN { print $end - $start }")")
+    seconds=$(bench_chromium_seconds --dump-dom "$page?chromium=$run")
+    [ -s "$work/chromium.out" ] || { echo "chromium printed no DOM in run $run" >&2; exit 1; }
+    [ "$run" -eq 0 ] || chromium_times+=("$seconds")
   fi
 done
 

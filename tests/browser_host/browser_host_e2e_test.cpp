@@ -172,6 +172,16 @@ class BrowserHostTest : public testing::Test {
     return reflector;
   }
 
+  // The message boxes the host has shown, once there is one (none when none came in time).
+  std::vector<MessageBoxRecord> WaitForMessageBoxes(int limitMs) {
+    std::vector<MessageBoxRecord> boxes;
+    WaitFor([&] {
+      boxes = ReadMessageBoxLog(messageLog().toStdString());
+      return !boxes.empty();
+    }, limitMs);
+    return boxes;
+  }
+
   std::vector<book::Node> WaitForArticles(const std::string& book) {
     std::vector<book::Node> articles;
     WaitFor([&] {
@@ -294,11 +304,8 @@ TEST_F(BrowserHostTest, ASaveWhileThePageShowsADialogIsRefusedAtOnceAndWorksOnce
   EXPECT_EQ(document, nullptr);
 
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
-  std::vector<MessageBoxRecord> boxes;
-  ASSERT_TRUE(WaitFor([&] {
-    boxes = ReadMessageBoxLog(messageLog().toStdString());
-    return !boxes.empty();
-  }, 30000)) << "the save waited on the page instead of saying why it cannot";
+  const std::vector<MessageBoxRecord> boxes = WaitForMessageBoxes(30000);
+  ASSERT_FALSE(boxes.empty()) << "the save waited on the page instead of saying why it cannot";
   EXPECT_EQ(boxes[0].text, kPageWaitsForDialogText);
   LRESULT answer = 0;
   EXPECT_TRUE(SendMessageTimeout(FindWindow(kBrowserFrameClass, nullptr), WM_NULL, 0, 0,
@@ -370,11 +377,7 @@ TEST_F(BrowserHostTest, ARefusedSaveWithoutTheMainApplicationSaysSoOnce) {
   ASSERT_NE(reflector, nullptr);
 
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
-  std::vector<MessageBoxRecord> boxes;
-  ASSERT_TRUE(WaitFor([&] {
-    boxes = ReadMessageBoxLog(messageLog().toStdString());
-    return !boxes.empty();
-  }, 60000));
+  const std::vector<MessageBoxRecord> boxes = WaitForMessageBoxes(60000);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Cannot save the web page into the book.");
 }
