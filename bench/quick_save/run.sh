@@ -13,56 +13,24 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build="$repo/build"
-runs=5
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --runs) runs="$2"; shift ;;
-    --build) build=$(cd "$2" && pwd); shift ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
-  esac
-  shift
-done
+. "$repo/bench/local_site.sh"
+bench_runs_and_build "$@"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --runs "$runs" --build "$build"
 fi
-bin="$build/bin"
 post="$build/bench/quick_save_bench_post"
 for program in "$bin/Taskdock.exe" "$bin/QuillboxBrowser.exe" "$bin/QuillboxExpress.dll" \
-               "$bin/QuillboxSaver.DLL" "$bin/bookctl" "$post"; do
+               "$bin/QuillboxSaver.DLL" "$bin/bookctl" "$bin/platformctl" "$post"; do
   [ -e "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quick-save-bench.XXXXXX")
-mkdir -p "$work"/{home,config,data,cache,tmp,run,site}
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
-unset QBX_MACHINE_REGISTRY_DIR  # the program folder's own registrations (toolbar, saver)
-
-server_pid=
-taskdock_pid=
-host_pid=
-cleanup() {
-  for pid in "$host_pid" "$taskdock_pid" "$server_pid"; do
-    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+bench_sandbox quick-save-bench
 python3 "$repo/bench/fetch/gen_page.py" "$work/site"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
-server_pid=$!
+bench_serve index.html
 page="http://127.0.0.1:$port/index.html"
-until python3 -c "import urllib.request; urllib.request.urlopen('$page')" 2>/dev/null; do sleep 0.1; done
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 IFS=$'\t' read -r book _ < <("$bin/bookctl" default)
-articles() { "$bin/bookctl" list "$book" 2>/dev/null | grep -c '^article' || true; }
+articles() { bench_articles "$book"; }
 wait_for_more_than() {
   local deadline=$(( $(date +%s) + 120 ))
   until [ "$(articles)" -gt "$1" ]; do
@@ -72,7 +40,7 @@ wait_for_more_than() {
 }
 
 "$bin/QuillboxBrowser.exe" "$page" >/dev/null 2>&1 &
-host_pid=$!
+bench_pids+=("$!")
 until window=$(xdotool search --onlyvisible --name "Benchmark page" 2>/dev/null | head -1) && [ -n "$window" ]; do
   sleep 0.2
 done
@@ -88,7 +56,7 @@ settings="$XDG_DATA_HOME/Quillbox/QuillboxExpress.ini"
 printf '[QuickSave]\nCount=1\n[QuickSave0]\nName=Bench\nHotKey=%d\nSaveItem=0\nFileName=%s\nFolderID=0\n' \
   $(( 0x4000 | 0x51 )) "$book" >>"$settings"
 "$bin/Taskdock.exe" >/dev/null 2>&1 &
-taskdock_pid=$!
+bench_pids+=("$!")
 until "$bin/platformctl" window find QuillboxExpress_Taskdock_Window >/dev/null 2>&1; do sleep 0.1; done
 sleep 0.5
 xdotool windowfocus --sync "$window"
