@@ -70,6 +70,7 @@ for run in $(seq 0 "$runs"); do  # run 0 warms up and is not counted
   wait_for_more_than "$before" "hot key, run $run"
   end=$(now)
   [ "$run" -eq 0 ] || hot_key_times+=("$(awk "BEGIN { print $end - $start }")")
+  hot_key_article=$("$bin/bookctl" list "$book" | awk -F'\t' '$1 == "article" { id = $2 } END { print id }')
 
   before=$(articles)
   start=$(now)
@@ -78,6 +79,12 @@ for run in $(seq 0 "$runs"); do  # run 0 warms up and is not counted
   end=$(now)
   [ "$run" -eq 0 ] || toolbar_times+=("$(awk "BEGIN { print $end - $start }")")
 done
+
+# A whole save, not a quick empty one: the last hot-key article holds the page's 31 resources.
+"$bin/bookctl" extract "$book" "$hot_key_article" "$work/extracted.html" >/dev/null
+resources=$(find "$work" -path '*extracted_files/*' -type f | wc -l)
+[ "$resources" -ge 31 ] || { echo "the hot key's article holds $resources resources, not the page's 31" >&2; exit 1; }
+printf "last hot-key article: %s resources\n" "$resources"
 
 hot_key=$(printf '%s\n' "${hot_key_times[@]}" | median)
 toolbar=$(printf '%s\n' "${toolbar_times[@]}" | median)
