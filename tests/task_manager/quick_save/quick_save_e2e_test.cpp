@@ -196,13 +196,22 @@ TEST_F(QuickSaveOnX11, HotKeysAreGrabbedOrNamedOnceAndAPressSavesTheFocusedPage)
   QuickSaveItem noBook = Item("No book", 0x42 | kHotKeyCtrl);
   noBook.FileName.clear();
   WriteItems({Item("Whole", kCtrlQ), Item("Twice", kCtrlQ), noBook, Item("Selection", kCtrlShiftE, 1),
-              Item("Taken", kCtrlAltK), Item("Inactive", kCtrlQ, 2)});
+              Item("Taken", kCtrlAltK), Item("Inactive", kCtrlQ, 2),
+              Item("Beyond the table", 0x1FFF | kHotKeyCtrl)});
   StartTaskdock();
   std::vector<MessageBoxRecord> boxes;
   ASSERT_TRUE(WaitFor([&] { return !(boxes = Boxes()).empty(); }, 20000));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
-            "Cannot install these quick save items:\n\nTwice (Ctrl + Q)\nTaken (Ctrl + Alt + K)\n");
+            "Cannot install these quick save items:\n\nTwice (Ctrl + Q)\nTaken (Ctrl + Alt + K)\n"
+            "Beyond the table (Ctrl + )\n");
+  // The inactive item holds nothing on the X server: another client grabs its Ctrl+B at once.
+  QProcess other;
+  other.start(INPUT_TEST_CLIENT, {"grab-key", "4", "0x62"});  // Control, b
+  ASSERT_TRUE(other.waitForReadyRead(20000));
+  EXPECT_EQ(other.readAllStandardOutput().trimmed(), "grabbed");
+  other.closeWriteChannel();
+  other.waitForFinished(10000);
 
   StartHostWithFocus();
   Xdotool({"key", "ctrl+q"});
