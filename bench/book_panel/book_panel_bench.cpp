@@ -2,6 +2,7 @@
 // the panel made, the book read into its tree), beside the book tree's own OpenBook of the same
 // book.
 #include "bench/book_library/large_book.h"
+#include "bench/book_tree/book_tree_fill.h"
 #include "browser_toolbar/panel_band/book_panel.h"
 #include "browser_toolbar/panel_band/panel_band.h"
 #include "platform/com/class_factory.h"
@@ -61,18 +62,7 @@ const std::string& DefaultLargeBook() {
   return path;
 }
 
-void BookTreeOpenBook(benchmark::State& state) {
-  const std::string& path = DefaultLargeBook();
-  for (auto _ : state) {
-    auto tree = std::make_unique<BookTree>();
-    if (!tree->OpenBook(path, 0, 0) || tree->topLevelItem(0)->childCount() != kTopFolders + 1)
-      return state.SkipWithError("the tree did not show the book");
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * (kNodes + 1));
-}
+void BookTreeOpenBook(benchmark::State& state) { FillBookTree(state, DefaultLargeBook()); }
 
 void PanelShowsTheDefaultBook(benchmark::State& state) {
   DefaultLargeBook();

@@ -5,6 +5,7 @@
 #include "browser_toolbar/panel_band/panel_toolbar.h"
 #include "browser_toolbar/panel_band/tree_window.h"
 #include "browser_toolbar/save_commands/save_commands.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/message_box.h"
 #include "shared_capture/book_client/book_client.h"
 #include "shared_capture/book_tree/book_tree.h"
@@ -72,6 +73,10 @@ BookPanel::BookPanel(DialogBand& band, BandDialog& dialog)
 }
 
 BookPanel::~BookPanel() = default;
+
+QSize BookPanel::sizeHint() const {
+  return DialogUnitsToPixels(property("dialogUnits").toSize(), font());
+}
 
 BookTree& BookPanel::Tree() const { return *ui_->tree1000; }
 

@@ -42,6 +42,8 @@ class BookPanel final : public QWidget, private ToolbarWindowsOwner {
   // application and a text selection in the page, "More save items..." only with the main
   // application.
   CommandMenu& PrepareSaveMenu();
+  // The template's size (197 x 214 dialog units), what the host gives the bar at first.
+  QSize sizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,6 @@
 #include "browser_toolbar/panel_band/command_menu.h"
 
-#include "browser_toolbar/band_common/command_texts.h"
+#include "browser_toolbar/band_common/command_items.h"
 
 CommandMenu::CommandMenu(std::span<const quillbox_express_resources::MenuItemTemplate> items,
                          int number, QWidget* parent)
@@ -9,21 +9,13 @@ CommandMenu::CommandMenu(std::span<const quillbox_express_resources::MenuItemTem
   for (const auto& item : items) {
     if (item.command == 0) {
       addSeparator();
-      continue;
+    } else {
+      AddCommandItem(*this, item.command, item.text);
     }
-    const std::string localized = CommandText(item.command);
-    QAction* action =
-        addAction(QString::fromStdString(localized.empty() ? std::string(item.text) : localized));
-    action->setData(item.command);
   }
 }
 
-QAction* CommandMenu::Item(unsigned command) const {
-  for (QAction* action : actions()) {
-    if (!action->isSeparator() && action->data().toUInt() == command) return action;
-  }
-  return nullptr;
-}
+QAction* CommandMenu::Item(unsigned command) const { return CommandItem(*this, command); }
 
 void CommandMenu::Enable(unsigned command, bool enabled) {
   if (QAction* action = Item(command)) action->setEnabled(enabled);

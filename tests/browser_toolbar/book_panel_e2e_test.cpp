@@ -68,7 +68,8 @@ class BookPanelOnX11 : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
-    programs_ = fs::path(std::getenv("TMPDIR")) / "programs";
+    programs_ = fs::path(std::getenv("TMPDIR")) /
+                testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(programs_);
     qbx::test_support::InstallPlatformLibrary(programs_);
     for (const char* file : {"QuillboxBrowser.exe", "QuillboxExpress.dll", "QuillboxAPI.DLL",

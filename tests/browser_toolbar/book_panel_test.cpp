@@ -11,6 +11,7 @@
 #include "shared_capture/book_client/book_client.h"
 #include "shared_capture/book_tree/book_tree.h"
 #include "shared_capture/book_tree/select_folder_dialog.h"
+#include "tests/browser_toolbar/test_site.h"
 #include "tests/shared_capture/book_tree/book_fixture.h"
 
 #include <QLineEdit>
@@ -77,49 +78,6 @@ class RecordingBrowser final : public IWebBrowser2 {
   IHTMLDocument2* page = nullptr;
 };
 
-class PanelSite final : public IOleWindow, public IInputObjectSite, public IServiceProvider {
- public:
-  PanelSite(HWND window, IWebBrowser2* browser) : window_(window), browser_(browser) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IOleWindow) {
-      *object = static_cast<IOleWindow*>(this);
-    } else if (riid == IID_IInputObjectSite) {
-      *object = static_cast<IInputObjectSite*>(this);
-    } else if (riid == IID_IServiceProvider && browser_) {
-      *object = static_cast<IServiceProvider*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references; }
-  ULONG Release() override { return --references; }
-  HRESULT GetWindow(HWND* window) override {
-    *window = window_;
-    return S_OK;
-  }
-  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-  HRESULT OnFocusChangeIS(IUnknown*, BOOL hasFocus) override {
-    focusReports.push_back(hasFocus != FALSE);
-    return S_OK;
-  }
-  HRESULT QueryService(REFGUID service, REFIID riid, void** object) override {
-    *object = nullptr;
-    if (!(service == SID_SWebBrowserApp)) return E_NOINTERFACE;
-    return browser_->QueryInterface(riid, object);
-  }
-  IUnknown* Unknown() { return static_cast<IOleWindow*>(this); }
-
-  std::atomic<ULONG> references{1};
-  std::vector<bool> focusReports;
-
- private:
-  HWND window_;
-  IWebBrowser2* browser_;
-};
-
 // A page as the browser would hand it over, with the text selected in it.
 DocumentSnapshot Shown(const std::string& title, const std::string& selectedText = "") {
   DocumentSnapshot page;
@@ -165,7 +123,7 @@ class BookPanelTest : public BookTreeTest {
 
   // The panel band in the site, as the host shows it; its panel.
   BookPanel& Show(bool withBrowser = true) {
-    site_ = std::make_unique<PanelSite>(siteWindow_.Handle(), withBrowser ? &browser : nullptr);
+    site_ = std::make_unique<TestSite>(siteWindow_.Handle(), true, withBrowser ? &browser : nullptr);
     EXPECT_EQ(CreateUnaggregated<PanelBand>(nullptr, IID_IDeskBand, reinterpret_cast<void**>(&band_)),
               S_OK);
     auto* withSite = static_cast<IObjectWithSite*>(static_cast<PanelBand*>(band_));
@@ -190,7 +148,7 @@ class BookPanelTest : public BookTreeTest {
     band_ = nullptr;
     panel = nullptr;
   }
-  PanelSite& site() { return *site_; }
+  TestSite& site() { return *site_; }
   IDeskBand* band() { return band_; }
   // The label editor open in the tree; null when none is.
   QLineEdit* Editor() {
@@ -227,7 +185,7 @@ class BookPanelTest : public BookTreeTest {
  private:
   QWidget siteWidget_;
   SystemWindow siteWindow_{siteWidget_, "site", "ReBarWindow32"};
-  std::unique_ptr<PanelSite> site_;
+  std::unique_ptr<TestSite> site_;
   IDeskBand* band_ = nullptr;
   ModalDialogHook previousDialogHook_;
 };
