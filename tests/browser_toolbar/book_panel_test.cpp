@@ -6,6 +6,7 @@
 #include "browser_toolbar/panel_band/panel_toolbar.h"
 #include "platform/com/class_factory.h"
 #include "platform/html/document_snapshot.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/system_window.h"
 #include "shared_capture/book_client/book_client.h"
@@ -139,6 +140,16 @@ class BookPanelTest : public BookTreeTest {
     panel = dialog->findChild<BookPanel*>();
     EXPECT_NE(panel, nullptr);
     return *panel;
+  }
+  // A program folder with the library and the main application beside it.
+  void UseMainApplication() {
+    const fs::path programs = folder / "programs";
+    fs::create_directories(programs);
+    for (const char* file : {"QuillboxAPI.DLL", "QuillboxAPI.en.ini"}) {
+      fs::create_symlink(fs::path(QBX_PROGRAM_DIR) / file, programs / file);
+    }
+    std::ofstream(programs / "Quillbox.exe") << "";
+    BookClient::SetProgramFolderForTesting(programs.string() + "/");
   }
   void TearDownBand() {
     if (!band_) return;
@@ -492,14 +503,7 @@ TEST_F(BookPanelTest, TheSaveMenuOffersTheSelectionOnlyWithTheMainApplicationAnd
   EXPECT_FALSE(menu.Item(kCommandSaveSelection)->isEnabled()) << "no main application";
   EXPECT_FALSE(menu.Item(kCommandMoreSaveItems)->isEnabled());
 
-  // A program folder with the main application.
-  const fs::path withApplication = folder / "programs";
-  fs::create_directories(withApplication);
-  fs::create_symlink(fs::path(QBX_PROGRAM_DIR) / "QuillboxAPI.DLL", withApplication / "QuillboxAPI.DLL");
-  fs::create_symlink(fs::path(QBX_PROGRAM_DIR) / "QuillboxAPI.en.ini",
-                     withApplication / "QuillboxAPI.en.ini");
-  std::ofstream(withApplication / "Quillbox.exe") << "";
-  BookClient::SetProgramFolderForTesting(withApplication.string() + "/");
+  UseMainApplication();
   panel->PrepareSaveMenu();
   EXPECT_TRUE(menu.Item(kCommandSaveSelection)->isEnabled()) << "one character selected";
   EXPECT_TRUE(menu.Item(kCommandMoreSaveItems)->isEnabled());
@@ -553,6 +557,48 @@ TEST_F(BookPanelTest, OpenBookWithoutTheMainApplicationAsksToInstallIt) {
   EXPECT_EQ(boxes, (std::vector<std::string>{
                        "Please install Quillbox. You cannot open other books without Quillbox."}));
   EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(BookPanelTest, OpenBookWithTheMainApplicationAddsTheChosenBookOnce) {
+  UseMainApplication();
+  const std::string mainBook = BookClient::DefaultBook();  // the main application's
+  ASSERT_NE(mainBook, bookPath);
+  SampleBook::Make(mainBook, "Main book");
+  const std::string second = (folder / "Second.book").string();
+  SampleBook::Make(second, "Second title");
+  std::ofstream(folder / "notes.book") << "not a book";
+  Show();
+  ASSERT_EQ(Tree().topLevelItemCount(), 1);
+  EXPECT_EQ(Root()->text(0).toStdString(), "Main book");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> chosen;
+    std::vector<std::string> roots;  // top-level texts afterwards
+  };
+  const Case cases[] = {
+      {"cancelled", std::nullopt, {"Main book"}},
+      {"a file that is no book", (folder / "notes.book").string(), {"Main book"}},
+      {"another book: shown first and selected", second, {"Second title", "Main book"}},
+      {"a book already shown: only selected", second, {"Second title", "Main book"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree().SelectItem(Tree().topLevelItem(Tree().topLevelItemCount() - 1));
+    const FileDialogHook previous = SetFileDialogHook(
+        [&c](FileDialogKind, const FileDialogRequest&) { return c.chosen; });
+    Command(kCommandOpenBook);
+    SetFileDialogHook(previous);
+    std::vector<std::string> roots;
+    for (int i = 0; i < Tree().topLevelItemCount(); ++i) {
+      roots.push_back(Tree().topLevelItem(i)->text(0).toStdString());
+    }
+    EXPECT_EQ(roots, c.roots);
+    if (c.roots.size() == 2) {
+      EXPECT_EQ(Tree().currentItem(), Tree().topLevelItem(0));
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(BookPanelTest, FocusChangesAreReportedToTheSite) {
