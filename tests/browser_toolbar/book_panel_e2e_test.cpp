@@ -239,6 +239,22 @@ TEST_F(BookPanelOnX11, ChangesTheBookFromThePanelOfTheRealHost) {
   Command(kDelete);
   EXPECT_TRUE(WaitFor([&] { return !Node(zeta_) && !Node(beta_) && !Node(zetaA_); }, 30000));
   EXPECT_EQ(Boxes().size(), 2u) << "no question, no other message";
+
+  // Another program removes a folder the panel shows: the panel says so and goes on.
+  Select(mid);
+  {
+    auto file = book::BookFile::Open(book_, book::OpenMode::kExistingOnly);
+    ASSERT_TRUE(file->DeleteNode(mid_));
+  }
+  Command(kDelete);
+  ASSERT_TRUE(WaitForBoxes(3));
+  EXPECT_NE(Boxes().back().find("no longer in the book"), std::string::npos) << Boxes().back();
+  // The top level read again: alpha, Top page, Recycle bin.
+  EXPECT_TRUE(WaitFor([&] { return Child(Root(), 2) != 0 && Child(Root(), 3) == 0; }, 10000))
+      << "the book shown as it is";
+  Select(Child(Root(), 0));
+  Command(kNewFolder);
+  EXPECT_TRUE(WaitFor([&] { return Children(alpha_).size() == 2; }, 30000)) << "still usable";
 }
 
 TEST_F(BookPanelOnX11, ABookThatCannotBeOpenedIsSaidAndTheHostGoesOn) {
