@@ -4,8 +4,10 @@
 #include "browser_toolbar/panel_band/book_panel.h"
 #include "browser_toolbar/panel_band/panel_band.h"
 #include "browser_toolbar/panel_band/panel_toolbar.h"
+#include "browser_toolbar/panel_band/tree_window.h"
 #include "platform/com/class_factory.h"
 #include "platform/html/document_snapshot.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/system_window.h"
@@ -626,6 +628,50 @@ TEST_F(BookPanelTest, FocusChangesAreReportedToTheSite) {
   for (size_t i = 1; i < site().focusReports.size(); ++i) {
     EXPECT_NE(site().focusReports[i], site().focusReports[i - 1]) << "only changes are reported";
   }
+}
+
+TEST_F(BookPanelTest, TheTreeWindowWalksAndSelectsItemsAndRefusesUnknownHandles) {
+  Show();
+  const HWND tree = FindWindow("SysTreeView32", nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(GetDlgItem(panelWindow, 1000), &Tree()) << "control 1000 of the panel";
+  auto handle = [](QTreeWidgetItem* item) { return reinterpret_cast<LRESULT>(item); };
+  const LRESULT root = SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+  EXPECT_EQ(root, handle(Root()));
+  const LRESULT first = SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, root);
+  const LRESULT second = SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, first);
+  EXPECT_EQ(first, handle(Root()->child(0)));
+  EXPECT_EQ(second, handle(Root()->child(1)));
+  EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_PREVIOUS, second), first);
+  EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_PARENT, second), root);
+  EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_PREVIOUS, first), 0);
+  const LRESULT alpha = handle(Item(sample.alpha));
+  EXPECT_EQ(SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, alpha), TRUE);
+  EXPECT_EQ(Tree().currentItem(), Item(sample.alpha));
+  EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), alpha);
+
+  struct Case {
+    const char* name;
+    LPARAM handle;
+  };
+  const Case unknown[] = {{"null", 0}, {"not an item", 12345}, {"past an item", alpha + 8}};
+  for (const Case& c : unknown) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, c.handle), FALSE);
+    EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, c.handle), 0);
+    EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, c.handle), 0);
+  }
+  EXPECT_EQ(Tree().currentItem(), Item(sample.alpha));
+  // An item deleted for good no longer answers.
+  Select(kRecycleBinId);
+  const LRESULT bin = SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  Select(sample.mid);
+  Command(kCommandDelete);
+  Select(sample.mid);
+  const LRESULT deleted = SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  Command(kCommandDelete);
+  EXPECT_EQ(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, bin), 0) << "the bin is empty";
+  EXPECT_EQ(SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, deleted), FALSE);
 }
 
 // Another program removes the selected folder while the panel shows it.
