@@ -18,10 +18,10 @@
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
+#include "tests/browser_host/host_test_support.h"
 #include "tests/browser_host/stored_page_offline.h"
 #include "tests/support/program_folder.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -42,14 +42,7 @@ const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr char kReflectorClass[] = "ExpressToolBarClass";
 constexpr char kBrowserFrameClass[] = "IEFrame";
 
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    PumpEvents(50);
-  }
-  return done();
-}
+using qbx::test_support::WaitFor;
 
 std::string DocumentTitle(HWND content) {
   IHTMLDocument2* document = nullptr;
@@ -69,13 +62,8 @@ void WriteRegistryText(HKEY root, const std::string& subkey, const char* name, c
 class BrowserHostTest : public testing::Test {
  protected:
   void SetUp() override {
-    // The fixture site without its alert, confirm and pop-up: a browser for people shows those
-    // and waits for an answer that no one gives here.
-    auto site = qbx::capture::test::FixtureSite();
-    QByteArray& page = site["/index.html"].body;
-    const qsizetype script = page.indexOf("<script>\nalert(");
-    ASSERT_GE(script, 0);
-    page.remove(script, page.indexOf("</script>", script) + 9 - script);
+    auto site = qbx::test_support::UnattendedFixtureSite();
+    ASSERT_FALSE(site.isEmpty());
     // A page whose middle paragraph is selected as it loads.
     site["/selection.html"] = {"text/html", R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Selection page</title></head><body>

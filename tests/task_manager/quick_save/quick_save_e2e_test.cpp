@@ -14,10 +14,10 @@
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
+#include "tests/browser_host/host_test_support.h"
 #include "tests/browser_host/stored_page_offline.h"
 #include "tests/support/program_folder.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -35,14 +35,7 @@ constexpr int kCtrlQ = 0x51 | kHotKeyCtrl;
 constexpr int kCtrlShiftE = 0x45 | kHotKeyCtrl | kHotKeyShift;
 constexpr int kCtrlAltK = 0x4B | kHotKeyCtrl | kHotKeyAlt;
 
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    PumpEvents(50);
-  }
-  return done();
-}
+using qbx::test_support::WaitFor;
 
 QString RunProgram(const QString& program, const QStringList& args) {
   QProcess process;
@@ -57,11 +50,8 @@ class QuickSaveOnX11 : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
-    auto site = qbx::capture::test::FixtureSite();
-    QByteArray& page = site["/index.html"].body;
-    const qsizetype script = page.indexOf("<script>\nalert(");
-    ASSERT_GE(script, 0);
-    page.remove(script, page.indexOf("</script>", script) + 9 - script);
+    auto site = qbx::test_support::UnattendedFixtureSite();
+    ASSERT_FALSE(site.isEmpty());
     // A page that is all frame: a click anywhere in the page area lands in the frame.
     const QByteArray html = "text/html; charset=utf-8";
     site["/framed.html"] = {html,
