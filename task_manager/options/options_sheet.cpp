@@ -28,12 +28,16 @@ OptionsSheet::OptionsSheet(QWidget* owner, std::vector<std::unique_ptr<OptionsPa
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  const std::string caption = loadText ? loadText("strOptions") : std::string();
-  setWindowTitle(caption.empty() ? QStringLiteral("Options") : QString::fromStdString(caption));
+  const auto text = [&loadText](const char* key, const char* otherwise) {
+    const std::string localized = loadText ? loadText(key) : std::string();
+    return localized.empty() ? QString::fromUtf8(otherwise) : QString::fromStdString(localized);
+  };
+  setWindowTitle(text("strOptions", "Options"));
+  ok->setText(text("strOK", "OK"));
+  cancel->setText(text("strCancel", "Cancel"));
   for (const auto& page : pages_) {
     QWidget* widget = page->PageWidget();
-    std::string text = loadText ? loadText(page->CaptionKey()) : std::string();
-    tabs_->addTab(widget, text.empty() ? widget->windowTitle() : QString::fromStdString(text));
+    tabs_->addTab(widget, text(page->CaptionKey(), widget->windowTitle().toUtf8().constData()));
   }
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ShowPage(index); });
 }
@@ -61,6 +65,12 @@ void OptionsSheet::ShowPage(int index) {
     shown_[i] = true;
     pages_[i]->OnInitPage();
   }
+}
+
+void OptionsSheet::SetStartPage(std::size_t index) {
+  if (index >= pages_.size()) return;
+  const QSignalBlocker quiet(tabs_);
+  tabs_->setCurrentIndex(static_cast<int>(index));
 }
 
 int OptionsSheet::DoModal() {

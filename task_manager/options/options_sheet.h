@@ -21,10 +21,12 @@ class OptionsSheet final : public QDialog {
   using LoadText = std::function<std::string(const char* key)>;
 
   // `owner`: the hidden main window; `loadText` gives the localized texts ("" for none, which
-  // leaves the page's own caption on its tab).
+  // leaves the page's own caption on its tab, and "OK" and "Cancel" on the buttons).
   OptionsSheet(QWidget* owner, std::vector<std::unique_ptr<OptionsPage>> pages, LoadText loadText);
   ~OptionsSheet() override;
 
+  // The page shown first (0 unless set).
+  void SetStartPage(std::size_t index);
   // Runs the sheet modally through the platform: IDOK or IDCANCEL.
   int DoModal();
 
