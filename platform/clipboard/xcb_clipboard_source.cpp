@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace qbx::clipboard {
 
@@ -19,6 +20,9 @@ namespace {
 
 // An answer larger than this is refused rather than held in memory.
 constexpr std::size_t kMaxAnswerBytes = 64u << 20;
+// Requests take turns over this many properties, so that an answer that comes too late for its
+// request lands where the next requests do not look.
+constexpr int kAnswerProperties = 8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -44,7 +48,8 @@ class SelectionConnection final {
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
     clipboard_ = Atom("CLIPBOARD");
-    property_ = Atom("QBX_CLIPBOARD_DATA");
+    for (int i = 0; i < kAnswerProperties; ++i)
+      properties_[i] = Atom("QBX_CLIPBOARD_DATA_" + std::to_string(i));
     incr_ = Atom("INCR");
   }
   ~SelectionConnection() {
@@ -88,6 +93,8 @@ class SelectionConnection final {
   // The owner's answer for `target` as bytes, with the type it came in.
   std::optional<std::string> Convert(xcb_atom_t target, int timeoutMs, xcb_atom_t* type) {
     DropPendingEvents();
+    property_ = properties_[turn_];
+    turn_ = (turn_ + 1) % kAnswerProperties;
     xcb_delete_property(connection_, window_, property_);
     xcb_convert_selection(connection_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
@@ -95,7 +102,8 @@ class SelectionConnection final {
         [&](const xcb_generic_event_t* event) {
           if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
           const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-          return n->requestor == window_ && n->selection == clipboard_ && n->target == target;
+          return n->requestor == window_ && n->selection == clipboard_ && n->target == target &&
+                 (n->property == property_ || n->property == XCB_NONE);
         },
         timeoutMs);
     if (!notice) return std::nullopt;
@@ -170,7 +178,9 @@ class SelectionConnection final {
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = XCB_NONE;
   xcb_atom_t clipboard_ = XCB_NONE;
-  xcb_atom_t property_ = XCB_NONE;
+  xcb_atom_t properties_[kAnswerProperties] = {};
+  int turn_ = 0;
+  xcb_atom_t property_ = XCB_NONE;  // the current request's
   xcb_atom_t incr_ = XCB_NONE;
   std::map<std::string, xcb_atom_t> atoms_;
 };

@@ -2,47 +2,21 @@
 // becomes tasks of the running program, and the options sheet opened from the tray command.
 #include "tests/e2e/taskdock_process.h"
 #include "tests/platform/clipboard/clipboard_owner_process.h"
+#include "tests/support/files.h"
 
 #include "platform/profile/profile.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace e2e {
 namespace {
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString VisibleWindow(const QString& name) {
-  return RunTool("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
-}
-
-// "section/key" -> value of every line of an ini file.
 std::map<std::string, std::string> Keys(const std::string& path) {
-  std::map<std::string, std::string> keys;
-  std::istringstream lines(ReadFile(path));
-  std::string line, section;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 1 && line.front() == '[') {
-      section = line.substr(1, line.find(']') - 1);
-    } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
-      keys[section + "/" + line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  return keys;
+  return qbx::test_support::IniKeys(path);
 }
 
 // The keys that are new or changed in `after`, and any that went.

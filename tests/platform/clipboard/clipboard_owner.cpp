@@ -7,6 +7,8 @@
 //                        chromium/x-source-url and "plain" as text; "ok"
 //   big N                owns it with N bytes of "x" as text, sent in pieces (INCR); "ok"
 //   hang                 owns it and never answers a request; "ok"
+//   late MS TEXT         owns it with TEXT, answering requests for the text MS ms late (with
+//                        this TEXT, even when another copy came meanwhile); "ok"
 //   burst N PREFIX       owns it N times in a row with PREFIX1 ... PREFIXN, each time waiting
 //                        until a reader has taken the text (at most 10 s); "served K"
 //   flood N PREFIX       owns it N times in a row as fast as it can, waiting for nobody; "ok"
@@ -49,9 +51,18 @@ xcb_atom_t Atom(const std::string& name) {
 struct Offer {
   std::map<std::string, std::string> types;  // target name -> bytes
   bool hang = false;
+  int lateMs = 0;
   int served = 0;  // answers with text given for this offer
 };
 Offer offer;
+
+// Requests answered later, with the offer they were made to.
+struct LateAnswer {
+  xcb_selection_request_event_t request;
+  Offer offer;
+  std::chrono::steady_clock::time_point due;
+};
+std::vector<LateAnswer> lateAnswers;
 
 // A large answer on its way to a requestor, piece by piece.
 struct Transfer {
@@ -80,7 +91,7 @@ Offer TextOffer(const std::string& text) {
   return o;
 }
 
-void Answer(const xcb_selection_request_event_t& request) {
+void Answer(const xcb_selection_request_event_t& request, Offer& offer) {
   xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
   bool given = false;
   if (request.target == Atom("TARGETS")) {
@@ -132,12 +143,33 @@ void NextPiece(const xcb_property_notify_event_t& event) {
   }
 }
 
+void AnswerDueLateRequests() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = lateAnswers.begin(); it != lateAnswers.end();) {
+    if (it->due > now) {
+      ++it;
+      continue;
+    }
+    Answer(it->request, it->offer);
+    it = lateAnswers.erase(it);
+  }
+}
+
 void HandleEvents() {
   while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
     switch (event->response_type & 0x7f) {
-      case XCB_SELECTION_REQUEST:
-        if (!offer.hang) Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+      case XCB_SELECTION_REQUEST: {
+        const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
+        if (offer.hang) break;
+        if (offer.lateMs > 0 && request.target != Atom("TARGETS")) {
+          lateAnswers.push_back({request, offer,
+                                 std::chrono::steady_clock::now() +
+                                     std::chrono::milliseconds(offer.lateMs)});
+          break;
+        }
+        Answer(request, offer);
         break;
+      }
       case XCB_PROPERTY_NOTIFY:
         NextPiece(*reinterpret_cast<xcb_property_notify_event_t*>(event));
         break;
@@ -146,6 +178,7 @@ void HandleEvents() {
     }
     std::free(event);
   }
+  AnswerDueLateRequests();
   xcb_flush(connection);
 }
 
@@ -195,6 +228,15 @@ void Run(const std::string& line) {
     words >> size;
     Own(TextOffer(std::string(size, 'x')));
     Reply("ok");
+  } else if (command == "late") {
+    int ms = 0;
+    words >> ms;
+    std::string text;
+    std::getline(words, text);
+    Offer o = TextOffer(text.empty() ? text : text.substr(1));
+    o.lateMs = ms;
+    Own(std::move(o));
+    Reply("ok");
   } else if (command == "hang") {
     Offer o = TextOffer("never given");
     o.hang = true;
@@ -237,7 +279,7 @@ int main() {
   std::string pending;
   for (;;) {
     pollfd descriptors[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(connection), POLLIN, 0}};
-    ::poll(descriptors, 2, 100);
+    ::poll(descriptors, 2, lateAnswers.empty() ? 100 : 5);
     HandleEvents();
     if (descriptors[0].revents & (POLLIN | POLLHUP)) {
       char buffer[4096];

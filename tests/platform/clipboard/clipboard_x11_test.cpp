@@ -101,6 +101,16 @@ TEST_F(ClipboardX11, AnOwnerThatNeverAnswersCostsOneBoundedWaitAndTheNextCopyIsR
   EXPECT_EQ(Read(CF_TEXT), std::string("after the hang") + '\0');
 }
 
+TEST_F(ClipboardX11, AnAnswerThatComesTooLateIsNotTakenForTheNextRead) {
+  SetClipboardReadTimeout(300);
+  ASSERT_EQ(owner.Command("late 600 first"), "ok");
+  EXPECT_EQ(Read(CF_TEXT), std::nullopt) << "not answered in time";
+  // The next copy answers late too, after the first copy's answer has come.
+  ASSERT_EQ(owner.Command("late 600 second"), "ok");
+  SetClipboardReadTimeout(3000);
+  EXPECT_EQ(Read(CF_TEXT), std::string("second") + '\0');
+}
+
 TEST_F(ClipboardX11, ARegisteredFormatIsTheTypeOfThatNameOrWhatItsTranslatorBuilds) {
   QTemporaryDir dir;
   const std::string page = dir.filePath("page.html").toStdString();

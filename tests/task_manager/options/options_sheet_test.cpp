@@ -1,6 +1,7 @@
 // The options sheet with Taskdock's pages, driven as the user would: which pages it shows, what
 // they show, and what OK and Cancel write.
 #include "tests/shared_capture/book_tree/book_fixture.h"
+#include "tests/support/files.h"
 #include "tests/task_manager/dialogs/dialog_script.h"
 
 #include "platform/windows/window_station.h"
@@ -19,8 +20,6 @@
 
 #include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 
 namespace options_sheet_test {
 namespace {
@@ -33,27 +32,10 @@ using task_dialogs_test::TextOf;
 using task_dialogs_test::Type;
 namespace fs = std::filesystem;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string Contents(const std::string& path) { return qbx::test_support::ReadFileBytes(path); }
 
-// "section/key" -> value of every line of an ini file.
 std::map<std::string, std::string> Keys(const std::string& path) {
-  std::map<std::string, std::string> keys;
-  std::istringstream lines(Contents(path));
-  std::string line, section;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 1 && line.front() == '[') {
-      section = line.substr(1, line.find(']') - 1);
-    } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
-      keys[section + "/" + line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  return keys;
+  return qbx::test_support::IniKeys(path);
 }
 
 // Stands for the drop window: counts the reloads of the quick-save items it is asked for.
