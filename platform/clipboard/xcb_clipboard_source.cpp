@@ -59,6 +59,7 @@ class SelectionConnection final {
   SelectionConnection& operator=(const SelectionConnection&) = delete;
 
   bool Usable() const { return connection_ && !xcb_connection_has_error(connection_); }
+  bool TimedOut() const { return timedOut_; }
 
   bool HasOwner() {
     Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
@@ -90,8 +91,10 @@ class SelectionConnection final {
     return names;
   }
 
-  // The owner's answer for `target` as bytes, with the type it came in.
+  // The owner's answer for `target` as bytes, with the type it came in. Nothing when refused or
+  // not answered in time (then TimedOut()).
   std::optional<std::string> Convert(xcb_atom_t target, int timeoutMs, xcb_atom_t* type) {
+    timedOut_ = false;
     DropPendingEvents();
     property_ = properties_[turn_];
     turn_ = (turn_ + 1) % kAnswerProperties;
@@ -136,7 +139,10 @@ class SelectionConnection final {
       if (xcb_connection_has_error(connection_)) return nullptr;
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return nullptr;
+      if (left <= 0) {
+        timedOut_ = true;
+        return nullptr;
+      }
       pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
       ::poll(&descriptor, 1, static_cast<int>(left));
     }
@@ -183,6 +189,7 @@ class SelectionConnection final {
   xcb_atom_t property_ = XCB_NONE;  // the current request's
   xcb_atom_t incr_ = XCB_NONE;
   std::map<std::string, xcb_atom_t> atoms_;
+  bool timedOut_ = false;
 };
 
 SelectionConnection* SharedConnection() {
@@ -200,21 +207,27 @@ class XcbSource final : public ClipboardSource {
     xcb_atom_t type = XCB_NONE;
     const std::optional<std::string> answer =
         connection_.Convert(connection_.Atom("TARGETS"), timeoutMs_, &type);
+    unanswered_ = connection_.TimedOut();
     if (!answer || type != XCB_ATOM_ATOM) return {};
     std::vector<xcb_atom_t> atoms(answer->size() / sizeof(xcb_atom_t));
     std::memcpy(atoms.data(), answer->data(), atoms.size() * sizeof(xcb_atom_t));
     return connection_.AtomNames(atoms);
   }
 
+  // An owner that let one request go unanswered is not asked again while the clipboard is
+  // open: a read costs one bounded wait, not one for each type tried.
   std::optional<std::string> Read(const std::string& type) override {
     const xcb_atom_t target = connection_.Atom(type);
-    if (target == XCB_NONE) return std::nullopt;
-    return connection_.Convert(target, timeoutMs_, nullptr);
+    if (target == XCB_NONE || unanswered_) return std::nullopt;
+    std::optional<std::string> answer = connection_.Convert(target, timeoutMs_, nullptr);
+    unanswered_ = connection_.TimedOut();
+    return answer;
   }
 
  private:
   SelectionConnection& connection_;
   int timeoutMs_;
+  bool unanswered_ = false;
 };
 
 }  // namespace
