@@ -60,10 +60,9 @@ void ClipboardWatcher::OnChangeChain(HWND leaving, HWND after) {
 
 void ClipboardWatcher::OnDrawClipboard() {
   if (next_) SendMessage(next_, WM_DRAWCLIPBOARD, 0, 0);
-  if (joining_) {
-    CollectClipboard();  // at once, while both flags are written as 0
-    return;
-  }
+  // The join's own notice: what is on the clipboard at start is never collected (the flags are
+  // written as 0 around the join, and a settings file that cannot be written changes nothing).
+  if (joining_) return;
   if (readPending_) return;
   readPending_ = true;
   QTimer::singleShot(0, &context_, [this] {

@@ -5,9 +5,14 @@
 #include "tests/support/files.h"
 
 #include "platform/profile/profile.h"
+#include "platform/windows/window_station.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -82,6 +87,48 @@ TEST_F(ClipboardAndOptionsOnX11, CopiesBecomeTasksButWhatWasThereAtStartDoesNot)
   EXPECT_EQ(PageText(urls[1]), "B");
   EXPECT_EQ(PageText(urls[2]), "A");
   EXPECT_EQ(urls[3], "HTTP://Example.ORG/As/Copied");
+  ASSERT_TRUE(taskdock.Exit());
+}
+
+// A thousand copies, each one waiting until it was read (on X only the current owner can be read:
+// a copy replaced before anyone asked for it is gone for every reader). All of them become tasks
+// in order, and Taskdock answers a message sent to its window throughout.
+TEST_F(ClipboardAndOptionsOnX11, AThousandCopiesInABurstAreAllTasksAndTaskdockKeepsAnswering) {
+  const std::string settings = SettingsFile();
+  WritePrivateProfileString("ViewClipboard", "CollectText", "1", settings.c_str());
+  WritePrivateProfileString("ViewClipboard", "TextMinSize", "0", settings.c_str());
+  ClipboardOwnerProcess owner(CLIPBOARD_OWNER);
+  ASSERT_TRUE(owner.Started());
+  Taskdock taskdock;
+  ASSERT_TRUE(taskdock.Start());
+  ASSERT_TRUE(RunEventsUntil([] { return !VisibleWindow(kTaskdockWindowText).isEmpty(); }, 30000));
+  const HWND window = FindWindow(nullptr, kTaskdockWindowText);
+  ASSERT_TRUE(window);
+
+  // Every 100 ms a message sent to the window; the longest wait for its answer.
+  qint64 longestAnswerMs = 0;
+  int answered = 0;
+  QTimer ping;
+  QObject::connect(&ping, &QTimer::timeout, [&] {
+    QElapsedTimer clock;
+    clock.start();
+    SendMessage(window, 0x0000 /* WM_NULL */, 0, 0);
+    longestAnswerMs = std::max(longestAnswerMs, clock.elapsed());
+    ++answered;
+  });
+  ping.start(100);
+  ASSERT_EQ(owner.Command("burst 1000 copy-", 300000), "served 1000");
+  ASSERT_TRUE(RunEventsUntil([] { return TaskUrls(AutomaticTaskFile()).size() >= 1000; }, 60000))
+      << TaskUrls(AutomaticTaskFile()).size() << " tasks";
+  ping.stop();
+  const std::vector<std::string> urls = TaskUrls(AutomaticTaskFile());
+  ASSERT_EQ(urls.size(), 1000u);
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    ASSERT_EQ(PageText(urls[i]), "copy-" + std::to_string(i + 1)) << i;
+  }
+  EXPECT_GT(answered, 0);
+  EXPECT_LT(longestAnswerMs, 5000) << "the tray's thread kept turning";
+  RecordProperty("longest_answer_ms", static_cast<int>(longestAnswerMs));
   ASSERT_TRUE(taskdock.Exit());
 }
 
