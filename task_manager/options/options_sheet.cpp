@@ -43,7 +43,7 @@ OptionsSheet::OptionsSheet(QWidget* owner, std::vector<std::unique_ptr<OptionsPa
 }
 
 OptionsSheet::~OptionsSheet() {
-  // The tabs own the page widgets; the pages own theirs: take them out before either goes.
+  // Each page is its own widget and is deleted with its page: out of the tabs first.
   while (tabs_->count() > 0) {
     QWidget* widget = tabs_->widget(0);
     tabs_->removeTab(0);
