@@ -32,7 +32,7 @@ class ClipboardWatcher final {
   // Adds the handlers of WM_DRAWCLIPBOARD and WM_CHANGECBCHAIN to the window's table.
   void AddMessageHandlers(SystemWindow& window);
   // Joins the chain without collecting what is on the clipboard now: the notice the join sends
-  // is passed on but not read, while both flags are written as 0; they are written back after.
+  // is not read, and both flags are written as 0 around it and back after.
   void Join(HWND window);
   // Leaves the chain (once; also when the watcher goes).
   void Leave();
