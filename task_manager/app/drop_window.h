@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class ClipboardWatcher;
 class QuickSaveHotKeys;
 class TaskList;
 class TaskRunner;
@@ -46,8 +47,8 @@ class DropWindow final : public QWidget {
              Services services);
   ~DropWindow() override;
 
-  // Creation steps 1 to 9, 11 and 12 of the drop window (the clipboard chain joins with its own
-  // piece).
+  // Creation steps 1 to 12 of the drop window (quick save and the clipboard watcher join with
+  // their own pieces).
   void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
 
   HWND Handle() const { return window_.Handle(); }
@@ -92,6 +93,7 @@ class DropWindow final : public QWidget {
   QPixmap dragCursorImage_;
   int frameIndex_ = 0;
   std::unique_ptr<QuickSaveHotKeys> quickSave_;
+  std::unique_ptr<ClipboardWatcher> clipboardWatcher_;
   // Last: unpublished before the members its handlers use go.
   SystemWindow window_;
 };
