@@ -24,12 +24,11 @@ constexpr int kHotKeyWordRole = Qt::UserRole;
 
 CConfigQuickSaveDlg::CConfigQuickSaveDlg(std::string settingsFile, const QWidget* mainWindow,
                                          QWidget* parent)
-    : NumberedDialog(parent),
+    : NumberedPage(parent),
       ui_(std::make_unique<Ui::Dialog1017>()),
       settingsFile_(std::move(settingsFile)),
       mainWindow_(mainWindow) {
   ui_->setupUi(this);
-  setWindowFlags(Qt::Widget);  // a page inside the sheet, not a window of its own
   QTreeWidget* list = ui_->list1031;
   connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });

@@ -2,7 +2,7 @@
 // a list with Add..., Delete and Edit...; the sheet's OK writes them to the settings file.
 #pragma once
 
-#include "platform/ui/numbered_dialog.h"
+#include "platform/ui/numbered_page.h"
 #include "task_manager/options/options_page.h"
 #include "task_manager/quick_save/quick_save_list.h"
 
@@ -15,11 +15,12 @@ namespace Ui {
 class Dialog1017;
 }
 
-class CConfigQuickSaveDlg final : public NumberedDialog, public OptionsPage {
+class CConfigQuickSaveDlg final : public NumberedPage, public OptionsPage {
  public:
   // `settingsFile`: where the items are read and written; `mainWindow`: what the edit dialog is
-  // centred on.
-  CConfigQuickSaveDlg(std::string settingsFile, const QWidget* mainWindow, QWidget* parent = nullptr);
+  // centred on (null: the screen, where the hidden main window is centred).
+  explicit CConfigQuickSaveDlg(std::string settingsFile, const QWidget* mainWindow = nullptr,
+                               QWidget* parent = nullptr);
   ~CConfigQuickSaveDlg() override;
 
   const char* CaptionKey() const override { return "strConfigQuickSave"; }

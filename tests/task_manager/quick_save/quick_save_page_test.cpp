@@ -53,8 +53,8 @@ class QuickSavePageTest : public book_tree_test::BookTreeTest {
     list.Load(settings);
     return list;
   }
-  QTreeWidget* List(CConfigQuickSaveDlg& page) { return Find<QTreeWidget>(page, 1031); }
-  void Click(CConfigQuickSaveDlg& page, int number) { Find<QPushButton>(page, number)->click(); }
+  QTreeWidget* List(CConfigQuickSaveDlg& page) { return page.ControlAs<QTreeWidget>(1031); }
+  void Click(CConfigQuickSaveDlg& page, int number) { page.ControlAs<QPushButton>(number)->click(); }
 
   std::string settings;
   SampleBook book;
@@ -83,17 +83,17 @@ TEST_F(QuickSavePageTest, ShowsOneRowPerItemWithItsTextsAndLocalizedHeaders) {
   EXPECT_FALSE(row->icon(0).isNull());
   EXPECT_EQ(list->topLevelItem(1)->text(1), "Alt + F12");
   EXPECT_EQ(list->topLevelItem(2)->text(2), "Save selection") << "any value but 0";
-  EXPECT_EQ(TextOf(page, 1014), "&Add...");
+  EXPECT_EQ(page.ControlAs<QPushButton>(1014)->text(), "&Add...");
 
   // Delete and Edit... follow the selection.
-  EXPECT_FALSE(Find<QWidget>(page, 1013)->isEnabled());
-  EXPECT_FALSE(Find<QWidget>(page, 1012)->isEnabled());
+  EXPECT_FALSE(page.Control(1013)->isEnabled());
+  EXPECT_FALSE(page.Control(1012)->isEnabled());
   list->topLevelItem(0)->setSelected(true);
-  EXPECT_TRUE(Find<QWidget>(page, 1013)->isEnabled());
-  EXPECT_TRUE(Find<QWidget>(page, 1012)->isEnabled());
+  EXPECT_TRUE(page.Control(1013)->isEnabled());
+  EXPECT_TRUE(page.Control(1012)->isEnabled());
   list->topLevelItem(2)->setSelected(true);
-  EXPECT_TRUE(Find<QWidget>(page, 1013)->isEnabled());
-  EXPECT_FALSE(Find<QWidget>(page, 1012)->isEnabled());
+  EXPECT_TRUE(page.Control(1013)->isEnabled());
+  EXPECT_FALSE(page.Control(1012)->isEnabled());
 }
 
 TEST_F(QuickSavePageTest, DeletingTheMiddleOfThreeRenumbersTheSectionsOnOk) {
