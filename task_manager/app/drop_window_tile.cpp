@@ -64,7 +64,8 @@ void DropWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (InTopStrip(event->position())) {
-    BeginWindowMove(Handle());
+    const QPoint at = event->globalPosition().toPoint();
+    BeginWindowMove(Handle(), POINT{at.x(), at.y()});
     return;
   }
   gesture_->Begin();

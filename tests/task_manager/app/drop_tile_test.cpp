@@ -123,17 +123,23 @@ INSTANTIATE_TEST_SUITE_P(Ends, DropTileEnd,
                                          EndCase{"TheTileItself", kTilePlace + QPoint(12, 20)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Moving itself is the window system's (under X: tests/e2e/tile_gesture_x11_test.cpp).
-TEST_F(DropTileTest, APressInTheTopStripStartsNoGesture) {
+// Without a window manager (as here) the tile follows the pointer itself until the release.
+TEST_F(DropTileTest, TheTopStripMovesTheTileAndStartsNoGesture) {
   CreateTile();
   Press({12, 3});
   EXPECT_EQ(GetCapture(), nullptr);
-  DragTo({400, 375});
+  DragTo(kTilePlace + QPoint(12 + 50, 3 + 40));
+  EXPECT_EQ(drop_->pos(), kTilePlace + QPoint(50, 40));
+  DragTo({400, 375});  // over a page area: the tile follows, and nothing is framed
   EXPECT_FALSE(WindowFrameShown(page_.Handle()));
   ReleaseAt({400, 375});
   Drain();
+  const QPoint moved = drop_->pos();
+  EXPECT_EQ(moved, QPoint(400 - 12, 375 - 3));
   EXPECT_TRUE(saved_.empty());
   EXPECT_TRUE(DragCursorImageShown());
+  Send(QEvent::MouseMove, {900, 900}, Qt::NoButton, Qt::NoButton);  // after the release: stays
+  EXPECT_EQ(drop_->pos(), moved);
 }
 
 TEST_F(DropTileTest, TheCursorIsSizeAllOverTheTopStripAndTheArrowElsewhere) {
