@@ -13,6 +13,7 @@
 #include "shared_capture/task_handover/task_handover.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
+#include "tests/shared_capture/document_access/document_title.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/support/program_folder.h"
 
@@ -78,17 +79,6 @@ QImage Screen() {
 void KeepScreenshot(const QImage& image, const QString& name) {
   QDir().mkpath(SCREENSHOT_DIR);
   image.save(QString(SCREENSHOT_DIR) + "/" + name + ".png");
-}
-
-std::string DocumentTitle(HWND content) {
-  IHTMLDocument2* document = nullptr;
-  if (!DocumentFromWindow(content, &document) || !document) return {};
-  BSTR title = nullptr;
-  document->get_title(&title);
-  std::string text = Utf8FromBstr(title);
-  SysFreeString(title);
-  document->Release();
-  return text;
 }
 
 // A page with words and a picture of its own.
