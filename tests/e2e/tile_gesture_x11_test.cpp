@@ -220,10 +220,18 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
   ASSERT_FALSE(page.contains(desktop));
   ASSERT_FALSE(FrameOnScreen(Screen(), page));
 
-  // Onto the page, then away onto the desktop, and released there.
+  // Onto the page, over the browser's controls and back, then away onto the desktop, and
+  // released there.
   Xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y()), "mousedown", "1"});
   GlideTo(onTile, overPage);
   ASSERT_TRUE(WaitFor([&] { return FrameOnScreen(Screen(), page); }, 20000)) << "no frame";
+  // Over the host's own controls above the page area (its address bar): no frame.
+  const QPoint addressBar(page.center().x(), page.top() - 12);
+  GlideTo(overPage, addressBar);
+  EXPECT_TRUE(WaitFor([&] { return !FrameOnScreen(Screen(), page); }, 20000))
+      << "the frame stayed over the browser's address bar";
+  GlideTo(addressBar, overPage);
+  EXPECT_TRUE(WaitFor([&] { return FrameOnScreen(Screen(), page); }, 20000));
   GlideTo(overPage, desktop);
   EXPECT_TRUE(WaitFor([&] { return !FrameOnScreen(Screen(), page); }, 20000))
       << "the frame stayed after the pointer left the page";
