@@ -258,13 +258,17 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
     saved = WaitFor([&] {
       return !(articles = Articles()).empty() || !ReadMessageBoxLog(MessageLog()).empty();
     }, 20000);
-    if (!saved) std::cerr << "gesture " << attempt << " saved nothing\n";
+    if (!saved) std::cerr << "gesture " << attempt << " saved nothing\n" << Log("Taskdock.exe");
   }
   for (const MessageBoxRecord& box : ReadMessageBoxLog(MessageLog()))
     ADD_FAILURE() << "message box: " << box.text;
   ASSERT_TRUE(saved && !articles.empty())
       << "nothing saved into " << Book() << "\n" << Log("Taskdock.exe");
-  // Only the gesture that ended over the page saved: the book holds that one article.
+  // Taskdock handles one thing after the other: once it has taken Exit, every save that an
+  // earlier gesture started is over. Only the gesture that ended over the page saved.
+  ASSERT_TRUE(PostMessage(FindWindow(nullptr, kTaskdockWindowText), WM_COMMAND, kCommandExit, 0));
+  ASSERT_TRUE(taskdock_.waitForFinished(30000));
+  articles = Articles();
   ASSERT_EQ(articles.size(), 1u);
   EXPECT_EQ(articles[0].name, "Gesture target");
   if (!WithMainApplication()) {
@@ -276,7 +280,7 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
   ASSERT_TRUE(article);
   EXPECT_NE(article->markup.find("words the gesture keeps"), std::string::npos);
   EXPECT_EQ(article->url, server_->Url("/page.html").toStdString());
-  EXPECT_EQ(taskdock_.state(), QProcess::Running);
+  EXPECT_EQ(taskdock_.exitCode(), 0);
 }
 
 TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOpacity) {
