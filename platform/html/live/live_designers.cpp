@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -149,6 +150,7 @@ class LiveEditServices final : public IHTMLEditServices {
     return E_NOINTERFACE;
   }
   HRESULT AddDesigner(IHTMLEditDesigner* designer) override {
+
     if (!designer) return E_INVALIDARG;
     if (page_.isNull()) return E_FAIL;
     PageDesigners& entry = Pages()[page_.data()];
@@ -200,7 +202,9 @@ bool AnswerBridgeConsoleMessage(QWebEnginePage* page, const QString& message) {
     queue.back() = event;
   else
     queue.push_back(event);
-  Deliver(page);
+  // Not from inside the engine's call: a designer that waits for the page there would wait for
+  // the engine that waits for it.
+  QTimer::singleShot(0, page, [page] { Deliver(page); });
   return true;
 }
 

@@ -4,7 +4,7 @@
 // AnswerBridgeConsoleMessage first. Designers are kept for the page (not for one document) until
 // removed or until the page is destroyed, so attaching again after a navigation adds nothing.
 //
-// Events are delivered one at a time: an event that arrives while a designer is still handling
+// Events are delivered from the main loop, one at a time: an event that arrives while a designer is still handling
 // the previous one (a designer that asks the page something waits in a local event loop) is
 // queued, and moves waiting in the queue collapse into the latest one.
 #pragma once
