@@ -121,13 +121,15 @@ HRESULT HandTool::HandlePageEvent(DISPID event, IHTMLEventObj* object) {
       if (!enabled_ || !object || FAILED(object->get_button(&button)) || button != kEventButtonLeft)
         break;
       dragging_ = true;
-      RefreshCursor();
+      // Where the press was, before the cursor is changed: changing it waits for the page, and
+      // the pointer goes on moving meanwhile; those moves are the drag's.
       POINT cursor{0, 0};
       if (GetCursorPos(&cursor)) last_ = cursor;
       const auto element = ComPtr<IHTMLElement2>::QueryFrom(
           ScrollingElementOf(DocumentOf(browser_.Get()).Get()).Get(), IID_IHTMLElement2);
       LONG top = 0;
       if (element && SUCCEEDED(element->get_scrollTop(&top))) wanted_ = top;
+      RefreshCursor();
       break;
     }
     case DISPID_MOUSEMOVE:
