@@ -63,23 +63,25 @@ void Hide(IDispatch* element) {
   SysFreeString(hidden);
 }
 
+// Hides each element of the tag whose text (read through the interface) the rule accepts.
+template <typename Interface>
+void HideMatching(IHTMLDocument2* document, const char16_t* tag, REFIID iid,
+                  HRESULT (Interface::*read)(BSTR*), bool (*rule)(const std::u16string&)) {
+  ForEachElement(document, tag, [&](IDispatch* element) {
+    auto typed = ComPtr<Interface>::QueryFrom(element, iid);
+    BSTR text = nullptr;
+    if (!typed || FAILED((typed.Get()->*read)(&text))) return;
+    const bool matches = rule(TextOf(text));
+    SysFreeString(text);
+    if (matches) Hide(element);
+  });
+}
+
 void BlockFlash(IHTMLDocument2* document) {
-  ForEachElement(document, u"OBJECT", [](IDispatch* element) {
-    auto object = ComPtr<IHTMLObjectElement>::QueryFrom(element, IID_IHTMLObjectElement);
-    BSTR classId = nullptr;
-    if (!object || FAILED(object->get_classid(&classId))) return;
-    const bool flash = IsFlashClassId(TextOf(classId));
-    SysFreeString(classId);
-    if (flash) Hide(element);
-  });
-  ForEachElement(document, u"EMBED", [](IDispatch* element) {
-    auto embed = ComPtr<IHTMLEmbedElement>::QueryFrom(element, IID_IHTMLEmbedElement);
-    BSTR source = nullptr;
-    if (!embed || FAILED(embed->get_src(&source))) return;
-    const bool flash = IsFlashSource(TextOf(source));
-    SysFreeString(source);
-    if (flash) Hide(element);
-  });
+  HideMatching(document, u"OBJECT", IID_IHTMLObjectElement, &IHTMLObjectElement::get_classid,
+               IsFlashClassId);
+  HideMatching(document, u"EMBED", IID_IHTMLEmbedElement, &IHTMLEmbedElement::get_src,
+               IsFlashSource);
 }
 
 // The stored copy of the address, when it came with response headers.

@@ -37,14 +37,7 @@ using qbx::capture::PumpEvents;
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr char kReflectorClass[] = "ExpressToolBarClass";
 
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    PumpEvents(50);
-  }
-  return done();
-}
+using qbx::capture::test::WaitFor;
 
 std::string DocumentTitle(HWND content) {
   IHTMLDocument2* document = nullptr;

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -30,14 +31,7 @@ using qbx::capture::test::SiteFile;
 
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    PumpEvents(50);
-  }
-  return done();
-}
+using qbx::capture::test::WaitFor;
 
 QString RunTool(const QString& program, const QStringList& args) {
   QProcess process;
@@ -287,7 +281,12 @@ TEST_P(HandToolTest, DragScrollsTowardTheEndAndStopsThereRightPressDoesNothingSe
   const QRegularExpression scrolled("^top (\\d+) of (\\d+)$");
   ASSERT_TRUE(WaitFor([&] { return scrolled.match(QString::fromStdString(Title())).hasMatch(); }, 60000))
       << Title();
-  const auto position = [&] { return scrolled.match(QString::fromStdString(Title())); };
+  // The title as the page tells it (a document request may go unanswered while the host is busy).
+  const auto position = [&] {
+    QRegularExpressionMatch match;
+    WaitFor([&] { return (match = scrolled.match(QString::fromStdString(Title()))).hasMatch(); }, 10000);
+    return match;
+  };
   const int end = position().captured(2).toInt();
   ASSERT_GT(end, 1000);
   const QPoint frame = FrameOnScreen();
@@ -327,6 +326,21 @@ TEST_P(HandToolTest, DragScrollsTowardTheEndAndStopsThereRightPressDoesNothingSe
   // And back down to the top.
   for (int i = 0; i < 10 && position().captured(1).toInt() > 0; ++i) Drag(1, high, low, 10);
   EXPECT_EQ(position().captured(1).toInt(), 0) << Title();
+
+  // Leaving the page area during a drag (up into the browser's bars) ends it: coming back down
+  // with the button still pressed does not move the page back.
+  const QPoint aboveThePage = frame + QPoint(500, 40);
+  QStringList args = {"mousemove", QString::number(low.x()), QString::number(low.y()), "sleep", "0.1",
+                      "mousedown", "1", "sleep", "0.1"};
+  for (const auto& [from, to] : {std::pair{low, aboveThePage}, std::pair{aboveThePage, low}})
+    for (int i = 1; i <= 20; ++i) {
+      const QPoint at = from + (to - from) * i / 20;
+      args << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep" << "0.03";
+    }
+  args << "sleep" << "0.3" << "mouseup" << "1" << "sleep" << "0.3";
+  RunTool("xdotool", args);
+  EXPECT_GT(position().captured(1).toInt(), (low.y() - high.y()) / 2)
+      << "the drag ended where the pointer left the page: " << Title();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HandToolTest, testing::Values("/standards.html", "/quirks.html"),
