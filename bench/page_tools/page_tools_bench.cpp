@@ -49,20 +49,24 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int Blocking(QWebEngineView& view, WebBrowser* browser, const QUrl& url, int runs) {
+int Blocking(QWebEngineView& view, WebBrowser* browser, ImageStore& images, const QUrl& url, int runs) {
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
     if (!Load(view, url)) return 1;
+    // The pass as the band makes it on document complete; its first cache lookup has the image
+    // store take the page's archive, timed here on its own first.
     QElapsedTimer timer;
     timer.start();
+    images.Find(url.resolved(QUrl("none")).toString().toStdString());
+    const double archiveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     ApplyContentBlocking(browser, kBlockFlashFlag | kBlockGifFlag);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const auto hidden = qbx::capture::RunScriptAndWait(
         *view.page(), "Array.prototype.filter.call(document.images,"
                       " function (i) { return i.style.visibility === 'hidden'; }).length + '/' +"
                       " document.images.length");
-    std::printf("blocking run %d: %.0f ms, images hidden %s\n", run + 1, ms,
-                hidden ? qPrintable(hidden->toString()) : "?");
+    std::printf("blocking run %d: %.0f ms, images hidden %s (the archive alone: %.0f ms)\n", run + 1,
+                ms, hidden ? qPrintable(hidden->toString()) : "?", archiveMs);
     times.push_back(ms);
   }
   std::printf("blocking median: %.0f ms\n", Median(times));
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
     const QString mode = argv[1];
     const QUrl url(argv[2]);
     const int runs = std::max(1, atoi(argv[3]));
-    code = mode == "blocking" ? Blocking(view, browser, url, runs) : Hand(view, browser, url, runs);
+    code = mode == "blocking" ? Blocking(view, browser, images, url, runs) : Hand(view, browser, url, runs);
     browser->Detach();
     browser->Release();
   }
