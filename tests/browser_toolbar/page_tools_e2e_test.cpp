@@ -70,6 +70,7 @@ QHash<QString, SiteFile> Site() {
       "<img id='animated' src='/anim.gif' width='32' height='32'>"
       "<img id='upper' src='/ANIM2.GIF' width='40' height='20'>"
       "<img id='still' src='/still.gif' width='32' height='32'>"
+      "<img id='last' src='/anim.gif?last' width='32' height='32'>"
       "<object id='flash' classid='") + kFlashClassId + "' width='40' height='40'></object>"
       "<object id='other' classid='clsid:00000000-0000-0000-0000-000000000001' width='40' height='40'></object>"
       "<embed id='query' src='/movie.swf?x=1' type='application/x-test' width='20' height='20'>"
@@ -134,10 +135,17 @@ class PageToolsTest : public testing::Test {
     ASSERT_TRUE(WaitFor([this] { return (content_ = FindWindow("Internet Explorer_Server", nullptr)) != nullptr; }, 30000));
   }
 
+  // The page area's document; a request may go unanswered while the host is busy with the page,
+  // so it is asked again for a while.
   ComPtr<IHTMLDocument2> Document() {
-    IHTMLDocument2* document = nullptr;
-    if (!DocumentFromWindow(content_, &document)) return {};
-    return ComPtr<IHTMLDocument2>::Adopt(document);
+    ComPtr<IHTMLDocument2> result;
+    WaitFor([&] {
+      IHTMLDocument2* document = nullptr;
+      if (!DocumentFromWindow(content_, &document) || !document) return false;
+      result = ComPtr<IHTMLDocument2>::Adopt(document);
+      return true;
+    }, 15000);
+    return result;
   }
   std::string Title() {
     const auto document = Document();
@@ -229,8 +237,9 @@ TEST_F(PageToolsTest, BlockingHidesAnimatedGifsAndFlashOfTheTopDocumentOnly) {
   SetSwitch(kBlockGifValue, 1);
   SetSwitch(kBlockFlashValue, 1);
   StartHost("/blocking.html");
-  ASSERT_TRUE(WaitFor([&] { return Hidden(StyleOf(Document().Get(), "animated")); }, 60000))
-      << "the animated GIF of 32 x 32 is hidden once the page is complete";
+  // Flash first, then the images in their order: the last image hidden ends the pass.
+  ASSERT_TRUE(WaitFor([&] { return Hidden(StyleOf(Document().Get(), "last")); }, 60000))
+      << "the animated GIFs of 32 x 32 are hidden once the page is complete";
   const auto document = Document();
   struct Expectation {
     const char* id;
@@ -261,7 +270,8 @@ TEST_F(PageToolsTest, BlockingHidesAnimatedGifsAndFlashOfTheTopDocumentOnly) {
   }, 30000));
   EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kToolbarSettingsKey, kBlockGifValue, 7), 0u);
   Command(kCommandBlockGif);
-  EXPECT_TRUE(WaitFor([&] { return Hidden(StyleOf(Document().Get(), "animated")); }, 30000));
+  EXPECT_TRUE(WaitFor([&] { return Hidden(StyleOf(Document().Get(), "last")); }, 30000));
+  EXPECT_TRUE(Hidden(StyleOf(Document().Get(), "animated")));
   EXPECT_FALSE(Hidden(StyleOf(Document().Get(), "narrow")));
 }
 
@@ -332,11 +342,14 @@ TEST_P(HandToolTest, DragScrollsTowardTheEndAndStopsThereRightPressDoesNothingSe
   const QPoint aboveThePage = frame + QPoint(500, 40);
   QStringList args = {"mousemove", QString::number(low.x()), QString::number(low.y()), "sleep", "0.1",
                       "mousedown", "1", "sleep", "0.1"};
-  for (const auto& [from, to] : {std::pair{low, aboveThePage}, std::pair{aboveThePage, low}})
+  for (const auto& [from, to] : {std::pair{low, aboveThePage}, std::pair{aboveThePage, low}}) {
     for (int i = 1; i <= 20; ++i) {
       const QPoint at = from + (to - from) * i / 20;
       args << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep" << "0.03";
     }
+    // The drag's end is decided by where the pointer is when the page's mouse out is handled.
+    args << "sleep" << "1";
+  }
   args << "sleep" << "0.3" << "mouseup" << "1" << "sleep" << "0.3";
   RunTool("xdotool", args);
   EXPECT_GT(position().captured(1).toInt(), (low.y() - high.y()) / 2)
