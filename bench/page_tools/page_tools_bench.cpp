@@ -6,7 +6,7 @@
 //                        second); prints how far the page was behind when the last move was made
 //                        and how long it took to catch up.
 // Run it through run.sh, which serves the pages and gives an X display.
-#include "browser_host/browser_page.h"
+#include "browser_host/host_page.h"
 #include "browser_host/image_store.h"
 #include "browser_host/web_browser.h"
 #include "browser_toolbar/content_blocking/content_blocking.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   {
     QWebEngineProfile profile;
     QWebEngineView view;
-    view.setPage(new BrowserPage(&profile, &view));
+    view.setPage(new HostPage(&profile, &view));
     ImageStore images(view.page());
     view.resize(900, 700);
     view.move(0, 0);
