@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class ClipboardWatcher;
 class TaskList;
 class TaskRunner;
 
@@ -45,8 +46,8 @@ class DropWindow final : public QWidget {
              Services services);
   ~DropWindow() override;
 
-  // Creation steps 1 to 8 and 11 of the drop window (quick save, the clipboard chain and the
-  // drop target join with their own pieces).
+  // Creation steps 1 to 8 and 10 to 12 of the drop window (quick save, the clipboard watcher and
+  // the drop target join with their own pieces).
   void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
 
   HWND Handle() const { return window_.Handle(); }
@@ -90,6 +91,7 @@ class DropWindow final : public QWidget {
   QPixmap background_;  // loaded at the first paint
   QPixmap dragCursorImage_;
   int frameIndex_ = 0;
+  std::unique_ptr<ClipboardWatcher> clipboardWatcher_;
   // Last: unpublished before the members its handlers use go.
   SystemWindow window_;
 };
