@@ -6,8 +6,10 @@
 
 #include "platform/tray/tray_icon.h"
 #include "platform/ui/system_window.h"
+#include "shared_capture/target_gesture/target_gesture.h"
 #include "task_manager/app/add_tasks_from_file.h"
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -39,6 +41,8 @@ class DropWindow final : public QWidget {
     // Tasks failed since start, and the name of their log, for the tray tip.
     std::function<int()> failedCount;
     std::string failedLogName;
+    // The end of a target gesture over a browser content window: that window's page is saved.
+    std::function<void(HWND window)> savePageOfWindow;
   };
 
   // `owner` is the hidden main window; the tile is a tool window owned by it, so it gets no
@@ -65,9 +69,13 @@ class DropWindow final : public QWidget {
   void SetTileVisible(bool visible);
 
  protected:
+  // The tile's painting, mouse and opacity (drop_window_tile.cpp).
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The handlers of the tray, the runner's timer, the task list and the hand-over, and the
@@ -91,6 +99,8 @@ class DropWindow final : public QWidget {
   QIcon finishedIcon_;
   QPixmap background_;  // loaded at the first paint
   QPixmap dragCursorImage_;
+  QCursor dragCursor_;
+  std::unique_ptr<TargetGesture> gesture_;
   int frameIndex_ = 0;
   std::unique_ptr<QuickSaveHotKeys> quickSave_;
   std::unique_ptr<ClipboardWatcher> clipboardWatcher_;

@@ -1,5 +1,6 @@
 #include "task_manager/app/taskdock_app.h"
 
+#include "shared_capture/page_save/page_save.h"
 #include "shared_capture/settings/settings.h"
 #include "task_manager/app/automatic_task_file.h"
 #include "task_manager/app/drop_window.h"
@@ -72,6 +73,7 @@ void TaskdockApp::Start() {
     if (commands_) commands_->Run(command);
   };
   services.showTrayMenu = [this](QPoint at) { ShowMenu(at); };
+  services.savePageOfWindow = SavePageOfWindow;
   drop_ = new DropWindow(mainWindow_.get(), tasks_, runner_.get(), taskbarCreated_,
                          std::move(services));
   dialogs_ = std::make_unique<TaskDialogCommands>(tasks_, mainWindow_.get());

@@ -1,13 +1,8 @@
 // What the tests that drive the real browser host share: the fixture site a browser for people
-// can show unattended, and waiting while the test's own server answers.
+// can show unattended.
 #pragma once
 
-#include "platform/html/capture/script_runner.h"
 #include "tests/platform/html/capture/fixture_site.h"
-
-#include <QDeadlineTimer>
-
-#include <functional>
 
 namespace qbx::test_support {
 
@@ -20,16 +15,6 @@ inline QHash<QString, capture::test::SiteFile> UnattendedFixtureSite() {
   if (script < 0) return {};
   page.remove(script, page.indexOf("</script>", script) + 9 - script);
   return site;
-}
-
-// Runs the event loop (the test's server answers from this thread) until `done` or `limitMs`.
-inline bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    capture::PumpEvents(50);
-  }
-  return done();
 }
 
 }  // namespace qbx::test_support

@@ -35,7 +35,7 @@ constexpr int kCtrlQ = 0x51 | kHotKeyCtrl;
 constexpr int kCtrlShiftE = 0x45 | kHotKeyCtrl | kHotKeyShift;
 constexpr int kCtrlAltK = 0x4B | kHotKeyCtrl | kHotKeyAlt;
 
-using qbx::test_support::WaitFor;
+using qbx::capture::test::WaitFor;
 
 QString RunProgram(const QString& program, const QStringList& args) {
   QProcess process;
