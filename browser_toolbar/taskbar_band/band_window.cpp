@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -21,7 +22,6 @@ namespace res = quillbox_express_resources;
 namespace {
 
 const QColor kBorderColour(118, 135, 172);
-constexpr int kBorderWidth = 2;
 constexpr qreal kCornerRadius = 1.5;  // a corner ellipse of 3 x 3
 
 POINT ScreenPoint(const QMouseEvent& event) {
@@ -99,11 +99,12 @@ void TaskbarBandWindow::Paint() {
   }
   QPainter painter(&dialog_);
   if (!background_.isNull()) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(kBorderColour, kBorderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(client).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
-                            kCornerRadius);
+    // The 2-pixel border, drawn over the client rectangle, shows where the bitmap does not
+    // cover it: the left column, the top row, the right column and the two bottom rows.
+    painter.fillRect(client, dialog_.palette().window());
+    QPainterPath border;
+    border.addRoundedRect(QRectF(client), kCornerRadius, kCornerRadius);
+    painter.fillPath(border, kBorderColour);
     painter.drawPixmap(taskbar_band::BackgroundRect(client), background_);
   }
   if (!dragCursorImage_.isNull() && GetCapture() != dialog_.Handle())

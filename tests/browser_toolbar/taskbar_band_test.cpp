@@ -182,6 +182,7 @@ TEST_F(TaskbarBandWindowTest, PaintsTheBitmapInsideItsBorderAndTheCursorImageOnT
   EXPECT_EQ(picture.pixel(100, 0), border);
   EXPECT_EQ(picture.pixel(0, 3), border);  // above the cursor image's cross hair
   EXPECT_EQ(picture.pixel(199, 11), border);
+  EXPECT_EQ(picture.pixel(100, 21), border);  // two rows at the bottom
   EXPECT_EQ(picture.pixel(100, 22), border);
   // The bitmap stretched from row 1 to row 20: white at the top, blue-grey at the bottom.
   EXPECT_EQ(picture.pixel(100, 1), bitmap.pixel(0, 0));
