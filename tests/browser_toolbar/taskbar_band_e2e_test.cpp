@@ -15,6 +15,7 @@
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/shared_capture/document_access/document_title.h"
+#include "tests/e2e/x11_gesture_support.h"
 #include "tests/support/program_folder.h"
 
 #include <QCoreApplication>
@@ -35,65 +36,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace x11_gesture;
 
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
-const QRgb kFrameBlue = qRgb(0, 0, 255);
 constexpr UINT kTaskdockExit = 32796;
 // Right of the browser's frame (1100 wide) and below the desk bar beside it.
 const QPoint kDesktop(1190, 600);
-
-bool WaitFor(const std::function<bool()>& done, int limitMs = 60000) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(20);
-  }
-  return done();
-}
-
-QString Tool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void Xdotool(const QStringList& args) { Tool("xdotool", args); }
-
-// The pointer to `to` in small steps, as a hand moves it (the button held or not).
-void GlideTo(QPoint from, QPoint to) {
-  constexpr int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i) {
-    const QPoint at = from + (to - from) * i / kSteps;
-    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-  }
-}
-
-QImage Screen() {
-  QProcess import;
-  import.start("import", {"-window", "root", "png:-"});
-  import.waitForFinished(20000);
-  return QImage::fromData(import.readAllStandardOutput(), "PNG");
-}
-
-void KeepScreenshot(const QImage& image, const QString& name) {
-  QDir().mkpath(SCREENSHOT_DIR);
-  image.save(QString(SCREENSHOT_DIR) + "/" + name + ".png");
-}
-
-QRect Rect(HWND window) {
-  RECT rect{};
-  if (!GetWindowRect(window, &rect)) return {};
-  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
-
-// The frame's outline is blue on the screen along the inside of the page area's edges.
-bool FrameOnScreen(const QImage& screen, const QRect& page) {
-  const QPoint left(page.left() + 2, page.center().y());
-  const QPoint top(page.center().x(), page.top() + 2);
-  return screen.pixel(left) == kFrameBlue && screen.pixel(top) == kFrameBlue;
-}
 
 QHash<QString, qbx::capture::test::SiteFile> Site() {
   QHash<QString, qbx::capture::test::SiteFile> site;
@@ -206,7 +154,7 @@ TEST_F(TaskbarBandOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
   ASSERT_FALSE(page.contains(kDesktop));
   ASSERT_FALSE(band_.contains(kDesktop));
   ASSERT_FALSE(FrameOnScreen(Screen(), page));
-  KeepScreenshot(Screen(), "browser_desk_bar_with_taskbar_band");
+  KeepScreenshot(Screen(), SCREENSHOT_DIR, "browser_desk_bar_with_taskbar_band");
 
   // A press beside the target square starts nothing: dragged over the page, no frame.
   const QPoint besideSquare = band_.topLeft() + QPoint(band_.height() + 20, band_.height() / 2);
@@ -238,7 +186,7 @@ TEST_F(TaskbarBandOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
     Xdotool({"mousedown", "1"});
     GlideTo(OnTargetSquare(), overPage);
     ASSERT_TRUE(WaitFor([&] { return FrameOnScreen(Screen(), page); }, 20000));
-    if (attempt == 1) KeepScreenshot(Screen(), "taskbar_band_gesture_frame_over_browser");
+    if (attempt == 1) KeepScreenshot(Screen(), SCREENSHOT_DIR, "taskbar_band_gesture_frame_over_browser");
     Xdotool({"mouseup", "1"});
     EXPECT_TRUE(WaitFor([&] { return !FrameOnScreen(Screen(), page); }, 20000))
         << "a frame is left on the screen";
