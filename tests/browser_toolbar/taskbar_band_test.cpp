@@ -134,9 +134,7 @@ class TaskbarBandWindowTest : public testing::Test {
   // Mouse events as the window system gives them: points on the band, or anywhere on the
   // screen while the band holds the mouse.
   void Send(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
-    const QPointF local = dialog_->mapFromGlobal(QPointF(global));
-    QMouseEvent event(type, local, QPointF(global), button, held, Qt::NoModifier);
-    QApplication::sendEvent(dialog_, &event);
+    SendMouse(*dialog_, type, global, button, held);
   }
   void Press(QPoint onBand, Qt::MouseButton button = Qt::LeftButton) {
     Send(QEvent::MouseButtonPress, dialog_->mapToGlobal(onBand), button, button);
