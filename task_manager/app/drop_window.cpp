@@ -5,6 +5,7 @@
 #include "task_manager/app/content_drop_tasks.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_display.h"
+#include "task_manager/clipboard_watcher/clipboard_watcher.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -41,6 +42,7 @@ DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT
 }
 
 DropWindow::~DropWindow() {
+  if (clipboardWatcher_) clipboardWatcher_->Leave();
   if (tray_) tray_->Remove();
   if (Handle()) KillTimer(Handle(), kRunnerTimerId);
 }
@@ -76,6 +78,8 @@ void DropWindow::Initialize(const std::string& settingsFile,
   } else if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) {
     tasks_.Load(automaticTaskFile);
   }
+  // 10. the clipboard viewer chain, collecting nothing of what is on the clipboard now
+  clipboardWatcher_ = AttachClipboardWatcher(window_, settingsFile, AppendToTaskList(tasks_));
   // 11. place and visibility
   const int left = ReadInt(settingsFile, "DragAndDropWnd", "Left", ScreenWidth() - 120);
   const int top = ReadInt(settingsFile, "DragAndDropWnd", "Top", 120);

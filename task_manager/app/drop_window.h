@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class ClipboardWatcher;
 class TaskList;
 class TaskRunner;
 
@@ -49,8 +50,8 @@ class DropWindow final : public QWidget {
              Services services);
   ~DropWindow() override;
 
-  // Creation steps 1 to 8 and 11 of the drop window (quick save, the clipboard chain and the
-  // drop target join with their own pieces).
+  // Creation steps 1 to 8 and 10 to 12 of the drop window (quick save, the clipboard watcher and
+  // the drop target join with their own pieces).
   void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
 
   HWND Handle() const { return window_.Handle(); }
@@ -100,6 +101,7 @@ class DropWindow final : public QWidget {
   QCursor dragCursor_;
   std::unique_ptr<TargetGesture> gesture_;
   int frameIndex_ = 0;
+  std::unique_ptr<ClipboardWatcher> clipboardWatcher_;
   // Last: unpublished before the members its handlers use go.
   SystemWindow window_;
 };

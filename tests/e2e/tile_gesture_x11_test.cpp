@@ -168,10 +168,18 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
   ASSERT_FALSE(page.contains(desktop));
   ASSERT_FALSE(FrameOnScreen(Screen(), page));
 
-  // Onto the page, then away onto the desktop, and released there.
+  // Onto the page, over the browser's controls and back, then away onto the desktop, and
+  // released there.
   Xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y()), "mousedown", "1"});
   GlideTo(onTile, overPage);
   ASSERT_TRUE(WaitFor([&] { return FrameOnScreen(Screen(), page); }, 20000)) << "no frame";
+  // Over the host's own controls above the page area (its address bar): no frame.
+  const QPoint addressBar(page.center().x(), page.top() - 12);
+  GlideTo(overPage, addressBar);
+  EXPECT_TRUE(WaitFor([&] { return !FrameOnScreen(Screen(), page); }, 20000))
+      << "the frame stayed over the browser's address bar";
+  GlideTo(addressBar, overPage);
+  EXPECT_TRUE(WaitFor([&] { return FrameOnScreen(Screen(), page); }, 20000));
   GlideTo(overPage, desktop);
   EXPECT_TRUE(WaitFor([&] { return !FrameOnScreen(Screen(), page); }, 20000))
       << "the frame stayed after the pointer left the page";
@@ -198,13 +206,17 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
     saved = WaitFor([&] {
       return !(articles = Articles()).empty() || !ReadMessageBoxLog(MessageLog()).empty();
     }, 20000);
-    if (!saved) std::cerr << "gesture " << attempt << " saved nothing\n";
+    if (!saved) std::cerr << "gesture " << attempt << " saved nothing\n" << Log("Taskdock.exe");
   }
   for (const MessageBoxRecord& box : ReadMessageBoxLog(MessageLog()))
     ADD_FAILURE() << "message box: " << box.text;
   ASSERT_TRUE(saved && !articles.empty())
       << "nothing saved into " << Book() << "\n" << Log("Taskdock.exe");
-  // Only the gesture that ended over the page saved: the book holds that one article.
+  // Taskdock handles one thing after the other: once it has taken Exit, every save that an
+  // earlier gesture started is over. Only the gesture that ended over the page saved.
+  ASSERT_TRUE(PostMessage(FindWindow(nullptr, kTaskdockWindowText), WM_COMMAND, kCommandExit, 0));
+  ASSERT_TRUE(taskdock_.waitForFinished(30000));
+  articles = Articles();
   ASSERT_EQ(articles.size(), 1u);
   EXPECT_EQ(articles[0].name, "Gesture target");
   if (!WithMainApplication()) {
@@ -216,7 +228,7 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
   ASSERT_TRUE(article);
   EXPECT_NE(article->markup.find("words the gesture keeps"), std::string::npos);
   EXPECT_EQ(article->url, server_->Url("/page.html").toStdString());
-  EXPECT_EQ(taskdock_.state(), QProcess::Running);
+  EXPECT_EQ(taskdock_.exitCode(), 0);
 }
 
 TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOpacity) {
