@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/com/dispatch.h"
-#include "platform/input/screen_types.h"  // RECT, one definition for the whole platform
+#include "platform/input/screen_types.h"  // RECT
 
 // ---- the band's window -------------------------------------------------------------------------
 

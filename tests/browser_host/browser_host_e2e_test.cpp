@@ -42,14 +42,7 @@ const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr char kReflectorClass[] = "ExpressToolBarClass";
 constexpr char kBrowserFrameClass[] = "IEFrame";
 
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    PumpEvents(50);
-  }
-  return done();
-}
+using qbx::capture::test::WaitFor;
 
 void WriteRegistryText(HKEY root, const std::string& subkey, const char* name, const std::string& data) {
   ASSERT_TRUE(WriteRegText(root, subkey.c_str(), name, data.c_str()));

@@ -249,26 +249,7 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
   }
 }
 
-std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
-                                       const CaptureOptions& options) {
-  QPointer<QWebEnginePage> guard(&page);
-  // A page that does not answer is left to the steps below, which wait for it in their turn.
-  const auto contentType = RunScriptAndWait(page, "document.contentType");
-  if (guard.isNull()) {
-    SetError(error, "the page went away");
-    return std::nullopt;
-  }
-  const QString type = contentType ? contentType->toString() : QString();
-  if (type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/"))
-    return CaptureMediaDocument(page, type, options, error);
-
-  // Images that are still loading at the time-out are simply missing from the archive.
-  LoadLazyContent(page, options.loadWaitMs);
-  if (guard.isNull()) {
-    SetError(error, "the page went away");
-    return std::nullopt;
-  }
-
+std::optional<MimeArchive> SavePageArchive(QWebEnginePage& page, int saveWaitMs, QString* error) {
   QTemporaryDir folder(QDir::tempPath() + "/" + kCaptureFolderPrefix + "XXXXXX");
   if (!folder.isValid()) {
     SetError(error, "cannot create a temporary folder: " + folder.errorString());
@@ -308,7 +289,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &state.loop, &QEventLoop::quit);
     QObject::connect(&page, &QObject::destroyed, &state.loop, &QEventLoop::quit);
-    timeout.start(options.saveWaitMs);
+    timeout.start(saveWaitMs);
     state.loop.exec();
   }
   QObject::disconnect(connection);
@@ -326,11 +307,33 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     SetError(error, "cannot read the saved page: " + file.errorString());
     return std::nullopt;
   }
-  const auto mime = ParseMimeArchive(file.readAll());
-  if (!mime) {
-    SetError(error, "the saved page is not a multipart archive");
+  auto mime = ParseMimeArchive(file.readAll());
+  if (!mime) SetError(error, "the saved page is not a multipart archive");
+  return mime;
+}
+
+std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
+                                       const CaptureOptions& options) {
+  QPointer<QWebEnginePage> guard(&page);
+  // A page that does not answer is left to the steps below, which wait for it in their turn.
+  const auto contentType = RunScriptAndWait(page, "document.contentType");
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
     return std::nullopt;
   }
+  const QString type = contentType ? contentType->toString() : QString();
+  if (type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/"))
+    return CaptureMediaDocument(page, type, options, error);
+
+  // Images that are still loading at the time-out are simply missing from the archive.
+  LoadLazyContent(page, options.loadWaitMs);
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
+    return std::nullopt;
+  }
+
+  const auto mime = SavePageArchive(page, options.saveWaitMs, error);
+  if (!mime) return std::nullopt;
   auto archive = PageArchiveFromMime(*mime);
   if (!archive) {
     SetError(error, "the saved page has no HTML document");

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include "tests/platform/html/capture/qt_print.h"
 
 class QWebEnginePage;
@@ -15,6 +17,10 @@ namespace qbx::capture::test {
 
 // Loads `url` and waits for the load to end; false when it failed or took longer than 30 s.
 bool LoadAndWait(QWebEnginePage& page, const QUrl& url);
+
+// Runs the event loop until `done` answers true (checked every 50 ms) or `limitMs` have passed;
+// answers `done` once more at the end.
+bool WaitFor(const std::function<bool()>& done, int limitMs);
 
 // Refuses every request that is not for a file:// or data: address, and records it.
 class OfflineGuard final : public QWebEngineUrlRequestInterceptor {
