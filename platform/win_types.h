@@ -30,5 +30,8 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 constexpr int MAX_PATH = 260;
 
+// An error code that more than one facility answers (the registry, hot keys).
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+
 inline std::uintptr_t HandleNumber(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
 inline HWND HandleFromNumber(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
