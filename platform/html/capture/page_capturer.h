@@ -8,6 +8,7 @@
 #include "platform/html/capture/page_archive.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,5 +33,11 @@ bool IsCaptureDownload(const QWebEngineDownloadRequest* download);
 // into view), marks lazy images and frames of every reachable frame for loading at once and waits
 // until the images are complete. False when they were still loading at the time-out.
 bool LoadLazyContent(QWebEnginePage& page, int timeoutMs);
+
+// The web fonts to add to an archive (which leaves them out): each source of the @font-face rules
+// of its style sheets that is among the addresses the page `loaded` and that the archive lacks.
+// Faces the page never asked for (another script's unicode-range, an unused weight) and
+// sources the browser passed over stay out.
+QStringList UsedFontAddresses(const PageArchive& archive, const QStringList& loaded);
 
 }  // namespace qbx::capture
