@@ -4,6 +4,7 @@
 #include "platform/html/capture/file_page.h"
 #include "platform/html/capture/page_activity.h"
 #include "platform/html/capture/script_runner.h"
+#include "platform/html/capture/style_places.h"
 
 #include <algorithm>
 
@@ -221,6 +222,28 @@ void LinkPageIcon(QWebEnginePage& page) {
 })()JS" + ScriptString(icon.toString(QUrl::FullyEncoded)) + ")");
 }
 
+// Marks the place of every style element of the page and of its reachable frames (see
+// style_places.h), or removes the marks again.
+void MarkStylePlaces(QWebEnginePage& page, bool mark) {
+  RunScriptAndWait(page, QString(R"JS(
+(function (attribute, mark) {
+  (function visit(win) {
+    var doc;
+    try { doc = win.document; } catch (e) { return; }
+    if (!doc) return;
+    doc.querySelectorAll('link[' + attribute + ']').forEach(function (el) { el.remove(); });
+    if (mark) doc.querySelectorAll('style').forEach(function (style) {
+      var place = doc.createElement('link');
+      place.setAttribute(attribute, '');
+      style.parentNode.insertBefore(place, style);
+    });
+    for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
+  })(window);
+  return true;
+})("%1", %2)
+)JS").arg(kStylePlaceAttribute, mark ? "true" : "false"));
+}
+
 // Fetches the addresses from inside the page (its cache, cookies and origin apply) and adds what
 // arrives to the archive. Answers how many were added.
 int FetchIntoArchive(QWebEnginePage& page, const QStringList& addresses, int timeoutMs,
@@ -379,6 +402,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
         download->accept();
         finish();
       });
+  MarkStylePlaces(page, true);
   page.save(archivePath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
   if (!state.finished) {
     QTimer timeout;
@@ -389,6 +413,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     state.loop.exec();
   }
   QObject::disconnect(connection);
+  if (!guard.isNull()) MarkStylePlaces(page, false);
   if (!state.finished) {
     SetError(error, "the browser engine did not write the page in time");
     return std::nullopt;
@@ -413,6 +438,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     SetError(error, "the saved page has no HTML document");
     return std::nullopt;
   }
+  PutStyleSheetsInPlace(*archive);
   // The archive leaves web fonts and the page's icon out: they are fetched from inside the page
   // (from its cache), the fonts only where the page loaded them.
   if (!guard.isNull()) {
