@@ -31,8 +31,8 @@ namespace {
 // their markup, switches lazy loading off, gives
 // script-loaded images still waiting for their turn the address they wait with, makes the
 // image a <picture> shows its <img>'s own source (the engine's archive stores an img's src but
-// not what a <source> chose), loads the page's fonts, and answers how many images (and font sets)
-// are still loading.
+// not what a <source> chose), and answers how many images, such backgrounds and font sets are
+// still loading.
 const char kLoadLazyScript[] = R"JS(
 (function () {
   var pending = 0;

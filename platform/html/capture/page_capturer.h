@@ -30,7 +30,7 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error = nu
 bool IsCaptureDownload(const QWebEngineDownloadRequest* download);
 
 // Only the first step: scrolls once through the page (for images that scripts load as they come
-// into view), marks lazy images and frames of every reachable frame for loading at once and waits
+// into view; not when a PageSettler already did), marks lazy images and frames of every reachable frame for loading at once and waits
 // until the images are complete. False when they were still loading at the time-out.
 bool LoadLazyContent(QWebEnginePage& page, int timeoutMs);
 
