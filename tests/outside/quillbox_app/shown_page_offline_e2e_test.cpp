@@ -32,7 +32,7 @@ const ShownCase kCases[] = {
     {"wide_layout.html", "Contents", {1280, 800}},
     {"script_list.html", "Configuration", {1280, 800}},
     {"form_state.html", "restored notes", {1280, 800}},
-    {"lazy_loader.html", "banner.png", {1280, 1700}},
+    {"lazy_loader.html", "banner.png", {1280, 1900}},
     {"body_style.html", "usual size", {1280, 800}},
     {"font_range.html", "Hangul face", {1280, 800}},
     {"icon.html", "icon.png", {1280, 800}},
