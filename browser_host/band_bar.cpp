@@ -69,7 +69,9 @@ std::string BandBar::AddBand(const OfferedBand& offered) {
   hosted.widget = WidgetOfWindow(bandWindow);
   if (hosted.widget) {
     hosted.widget->setMinimumSize(info.ptMinSize.x, info.ptMinSize.y);
-    layout_->insertWidget(layout_->count() - 1, hosted.widget);
+    // A band of variable height takes the bar's length; the others keep their own size.
+    const int stretch = (info.dwModeFlags & DBIMF_VARIABLEHEIGHT) ? 1 : 0;
+    layout_->insertWidget(layout_->count() - 1, hosted.widget, stretch);
   }
   hosted.band->ShowDW(TRUE);
   bands_.push_back(std::move(hosted));

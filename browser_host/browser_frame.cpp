@@ -1,5 +1,6 @@
 #include "browser_host/browser_frame.h"
 
+#include "browser_host/host_page.h"
 #include "browser_host/web_browser.h"
 #include "platform/html/live/live_document.h"
 #include "platform/ui/window_widget.h"
@@ -19,7 +20,7 @@
 #include <cstdio>
 
 BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineView(this)) {
-  view_->setPage(new QWebEnginePage(profile, view_));
+  view_->setPage(new HostPage(profile, view_));
   frameWindow_ = std::make_unique<SystemWindow>(*this, "Quillbox Browser", kBrowserFrameClass,
                                                 SystemWindow::kMainWindow);
   browser_ = WebBrowser::Create(view_, Handle());
@@ -47,8 +48,12 @@ BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineVie
   // The page area: found by its class by the task manager's gestures and hot keys, and asked for
   // its document. The snapshot carries the page's markup without its loaded resources: capturing
   // those takes longer than a document request waits for an answer (kDocumentRequestTimeoutMs).
+  // A page that shows a dialog cannot run the snapshot's scripts until it is answered: no document.
   content_ = std::make_unique<DocumentWindow>("", [this]() -> std::optional<DocumentSnapshot> {
     if (!view_) return std::nullopt;
+    if (auto* page = dynamic_cast<HostPage*>(view_->page()); page && page->ShowsDialog()) {
+      return std::nullopt;
+    }
     return SnapshotFromLivePage(view_->page(), false);
   });
   SetWindowWidget(content_->Handle(), view_);
@@ -205,6 +210,9 @@ void BrowserFrame::ShowDeskBar() {
       if (!why.empty()) ReportBandFailure(band, why, failures);
     }
     window->resize(160, 48);
+    // Beside the frame rather than over its menu, where a desktop without a window manager
+    // would put it.
+    window->move(frameGeometry().topRight() + QPoint(8, 0));
   }
   deskBarWindow_->show();
   deskBarWindow_->raise();

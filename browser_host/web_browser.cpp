@@ -1,5 +1,6 @@
 #include "browser_host/web_browser.h"
 
+#include "browser_host/host_page.h"
 #include "platform/html/live/live_document.h"
 
 #include <QWebEngineView>
@@ -88,6 +89,11 @@ HRESULT WebBrowser::get_Document(IDispatch** document) {
   if (!document) return E_POINTER;
   *document = nullptr;
   if (!Page()) return E_FAIL;
+  // While the page waits for an answer in a dialog its scripts stand still, and every call on its
+  // document would wait for its time-out: refused at once, and the person told why.
+  if (auto* page = dynamic_cast<HostPage*>(Page()); page && page->RefuseWhileDialogShown()) {
+    return E_FAIL;
+  }
   *document = CreateLiveDocument(Page());
   return *document ? S_OK : S_FALSE;
 }

@@ -1,6 +1,7 @@
 // The book tree filled with a book of 100,000 nodes, beside EnumBook of the same book alone
 // through the same client; and the batch dialog queueing a range of 10,000 numbers.
 #include "bench/book_library/large_book.h"
+#include "bench/book_tree/book_tree_fill.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/modal_dialog.h"
 #include "shared_capture/book_client/book_client.h"
@@ -30,18 +31,7 @@ void EnumBookAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kNodes + 1));
 }
 
-void BookTreeOpenBook(benchmark::State& state) {
-  const std::string& path = LargeBook();
-  for (auto _ : state) {
-    auto tree = std::make_unique<BookTree>();
-    if (!tree->OpenBook(path, 0, 0) || tree->topLevelItem(0)->childCount() != kTopFolders + 1)
-      return state.SkipWithError("the tree did not show the book");
-    state.PauseTiming();
-    tree.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * (kNodes + 1));
-}
+void BookTreeOpenBook(benchmark::State& state) { FillBookTree(state, LargeBook()); }
 
 // OK pressed with the range 1 to 10,000 typed: the time until all are queued.
 void BatchOf10000Numbers(benchmark::State& state) {

@@ -37,30 +37,14 @@ done
 command -v sqlite3 >/dev/null || { echo "sqlite3 is needed to read the stored page's size" >&2; exit 1; }
 chromium=$(command -v chromium || command -v chromium-browser || true)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/huge-page-bench.XXXXXX")
-mkdir -p "$work"/{home,config,data,cache,tmp,run,site}
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
-unset QBX_MACHINE_REGISTRY_DIR  # the program folder's own registration of the article saver
+. "$repo/bench/local_site.sh"
+bench_sandbox huge-page-bench
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 # The engine resolves no host but this machine's: the pages are local, nothing else is asked for.
 export QTWEBENGINE_CHROMIUM_FLAGS='"--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"'
 
-server_pid=
-cleanup() {
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_serve ""
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >/dev/null 2>&1 &
-server_pid=$!
-until python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null; do sleep 0.1; done
-
-now() { date +%s.%N; }
 rss_mb() {
   local mb
   mb=$(awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$1/status" 2>/dev/null || true)

@@ -22,6 +22,8 @@ class BandDialog final : public QWidget {
  public:
   BandDialog(DialogBand& band, const std::string& name, QWidget* parent);
   HWND Handle() const { return window_.Handle(); }
+  // Where the dialog's numbered messages and commands are handled.
+  SystemWindow& Window() { return window_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -53,6 +55,8 @@ class DialogBand : public IDeskBand, public IInputObject, public IObjectWithSite
 
   void OnDialogFocus(bool hasFocus);
   BandDialog* Dialog() const { return dialog_; }
+  // The input-object site held, the way to the browser as well; null without one.
+  IInputObjectSite* InputSite() const { return site_.Get(); }
 
  protected:
   DialogBand(const BandInfoRow& info, bool remembersBand, bool reportsFocus, std::string dialogName);

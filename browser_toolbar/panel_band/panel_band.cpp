@@ -1,7 +1,6 @@
 #include "browser_toolbar/panel_band/panel_band.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "browser_toolbar/panel_band/book_panel.h"
 
 PanelBand::PanelBand() : DialogBand(kPanelBandInfo, true, true, "dialog_1001") {}
 
@@ -22,10 +21,4 @@ HRESULT PanelBand::QueryInterface(REFIID riid, void** object) {
   return S_OK;
 }
 
-// The book tree and its toolbar fill the panel once the book panel is built; until then the
-// panel shows its name.
-void PanelBand::CreateContents(QWidget& dialog) {
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel("Quillbox Express", &dialog));
-  layout->addStretch();
-}
+void PanelBand::CreateContents(QWidget&) { new BookPanel(*this, *Dialog()); }

@@ -7,14 +7,13 @@
 #include "platform/ui/message_box.h"
 #include "shared_capture/article_saver/article_saver.h"
 #include "shared_capture/book_client/book_client.h"
-#include "shared_capture/settings/settings.h"
 #include "shared_capture/task_handover/task_handover.h"
 
 namespace {
 
-std::string ThisProgramFolder() {
-  return ProgramFolder(reinterpret_cast<const void*>(&ThisProgramFolder));
-}
+// The folder of the library, where "Quillbox.exe", "Taskdock.exe" and the help files lie: the one
+// the book client looked in when it said whether the main application is installed.
+std::string ThisProgramFolder() { return BookClient::ClientProgramFolder(); }
 
 ComPtr<IArticleSaver> NewArticleSaver() {
   ComPtr<IArticleSaver> saver;

@@ -1,6 +1,6 @@
 #include "browser_toolbar/toolbar_band/save_menu.h"
 
-#include "browser_toolbar/band_common/command_texts.h"
+#include "browser_toolbar/band_common/command_items.h"
 
 namespace {
 
@@ -33,20 +33,11 @@ SaveMenu::SaveMenu(QWidget* parent) : QMenu(parent) {
       addSeparator();
       continue;
     }
-    const std::string localized = CommandText(item.command);
-    QAction* action =
-        addAction(QString::fromStdString(localized.empty() ? std::string(item.text) : localized));
-    action->setData(item.command);
-    action->setCheckable(item.checkable);
+    AddCommandItem(*this, item.command, item.text)->setCheckable(item.checkable);
   }
 }
 
-QAction* SaveMenu::Item(unsigned command) const {
-  for (QAction* action : actions()) {
-    if (!action->isSeparator() && action->data().toUInt() == command) return action;
-  }
-  return nullptr;
-}
+QAction* SaveMenu::Item(unsigned command) const { return CommandItem(*this, command); }
 
 void SaveMenu::Prepare(const SaveMenuState& state) {
   Item(kCommandSavePage)->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "browser_toolbar/toolbar_band/toolbar_band.h"
 
 #include "browser_toolbar/band_common/band_info.h"
+#include "browser_toolbar/band_common/browser_access.h"
 #include "browser_toolbar/save_commands/save_commands.h"
 #include "browser_toolbar/server/band_classes.h"
 #include "browser_toolbar/server/module_counts.h"
@@ -175,35 +176,9 @@ void ToolbarBand::DisconnectEvents() {
   eventCookie_ = 0;
 }
 
-ComPtr<IDispatch> ToolbarBand::CurrentDocument() const {
-  auto services = ComPtr<IServiceProvider>::QueryFrom(site_.Get(), IID_IServiceProvider);
-  if (!services) return {};
-  ComPtr<IWebBrowser2> browser;
-  if (FAILED(services->QueryService(SID_SWebBrowserApp, IID_IWebBrowser2, browser.PutVoid())) ||
-      !browser) {
-    return {};
-  }
-  ComPtr<IDispatch> document;
-  if (FAILED(browser->get_Document(document.Put()))) return {};
-  return document;
-}
+ComPtr<IDispatch> ToolbarBand::CurrentDocument() const { return DocumentOfSite(site_.Get()); }
 
-bool ToolbarBand::PageHasSelection() const {
-  const ComPtr<IDispatch> document = CurrentDocument();
-  auto html = ComPtr<IHTMLDocument2>::QueryFrom(document.Get(), IID_IHTMLDocument2);
-  if (!html) return false;
-  ComPtr<IHTMLSelectionObject> selection;
-  if (FAILED(html->get_selection(selection.Put())) || !selection) return false;
-  ComPtr<IDispatch> range;
-  if (FAILED(selection->createRange(range.Put())) || !range) return false;
-  auto text = ComPtr<IHTMLTxtRange>::QueryFrom(range.Get(), IID_IHTMLTxtRange);
-  if (!text) return false;
-  BSTR value = nullptr;
-  if (FAILED(text->get_text(&value))) return false;
-  const bool some = SysStringLen(value) > 0;
-  SysFreeString(value);
-  return some;
-}
+bool ToolbarBand::PageHasSelection() const { return HasTextSelection(CurrentDocument().Get()); }
 
 void ToolbarBand::OnDropDown(const QRect& buttonOnScreen) {
   if (!saveMenu_) saveMenu_ = std::make_unique<SaveMenu>();

@@ -1,6 +1,7 @@
 #include "outside/quillbox_api/book_file.h"
 
 #include "outside/quillbox_api/book_schema.h"
+#include "outside/quillbox_api/resource_store.h"
 #include "outside/quillbox_api/sqlite_statement.h"
 #include "shared_capture/book_client/book_records.h"
 
@@ -258,14 +259,7 @@ std::int32_t BookFile::SaveArticle(std::int32_t folderId, const ArticleContent& 
       SqliteStatement status(db_, "UPDATE pages SET http_status = ?2 WHERE article_id = ?1");
       if (!status.Bind(1, id).Bind(2, content.httpStatus).Run()) return false;
     }
-    std::int64_t seq = 0;
-    for (const PageResource& resource : content.resources) {
-      SqliteStatement insert(db_,
-                             "INSERT INTO resources(article_id, seq, url, mime_type, bytes) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5)");
-      insert.Bind(1, id).Bind(2, seq++).Bind(3, resource.url).Bind(4, resource.mimeType);
-      if (!insert.BindBlob(5, resource.bytes).Run()) return false;
-    }
+    if (!StoreResources(db_, id, content.resources)) return false;
     return IndexArticle(db_, id);
   });
   return saved ? id : 0;
@@ -279,15 +273,13 @@ bool BookFile::DeleteNode(std::int32_t id) {
         "WITH RECURSIVE doomed(id) AS (SELECT ?1 UNION SELECT nodes.id FROM nodes "
         "JOIN doomed ON nodes.parent_id = doomed.id) ";
     if (!UnindexArticles(db_, kDoomed, id)) return false;
-    for (const char* table : {"resources", "pages"}) {
-      std::string sql = std::string(kDoomed) + "DELETE FROM " + table +
-                        " WHERE article_id IN (SELECT id FROM doomed)";
-      SqliteStatement remove(db_, sql.c_str());
-      if (!remove.Bind(1, id).Run()) return false;
-    }
-    std::string sql = std::string(kDoomed) + "DELETE FROM nodes WHERE id IN (SELECT id FROM doomed)";
-    SqliteStatement remove(db_, sql.c_str());
-    return remove.Bind(1, id).Run();
+    auto remove = [&](const char* what) {
+      SqliteStatement statement(db_, (std::string(kDoomed) + what).c_str());
+      return statement.Bind(1, id).Run();
+    };
+    return RemoveResources(db_, kDoomed, id) &&
+           remove("DELETE FROM pages WHERE article_id IN (SELECT id FROM doomed)") &&
+           remove("DELETE FROM nodes WHERE id IN (SELECT id FROM doomed)");
   });
 }
 
@@ -354,15 +346,13 @@ std::optional<ArticleContent> BookFile::LoadArticle(std::int32_t articleId) {
     SqliteStatement status(db_, "SELECT http_status FROM pages WHERE article_id = ?1");
     if (status.Ok() && status.Bind(1, articleId).Step() == SQLITE_ROW)
       content.httpStatus = static_cast<int>(status.Int(0));
-    SqliteStatement resources(db_,
-                              "SELECT url, mime_type, bytes FROM resources WHERE article_id = ?1 "
-                              "ORDER BY seq");
-    resources.Bind(1, articleId);
-    int step;
-    while ((step = resources.Step()) == SQLITE_ROW) {
-      content.resources.push_back({resources.Text(0), resources.Text(1), resources.Blob(2)});
+    std::optional<std::vector<PageResource>> resources = ReadResources(db_, articleId, lastError_);
+    if (resources) {
+      content.resources = std::move(*resources);
+      result = std::move(content);
     }
-    if (step == SQLITE_DONE) result = std::move(content);
+  } else {
+    lastError_ = "there is no article " + std::to_string(articleId) + " in the book";
   }
   sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   return result;

@@ -79,6 +79,7 @@ class BookFile final {
   bool SetChildSortMode(std::int32_t folderId, std::int32_t mode);
   bool SetFolderPassword(std::int32_t folderId, const std::string& password);
 
+  // Nothing when there is no such article or its resources cannot be read; LastError() says which.
   std::optional<ArticleContent> LoadArticle(std::int32_t articleId);
 
   std::array<std::string, kSummaryEntries> Summary();
@@ -104,7 +105,7 @@ class BookFile final {
   SearchResults Search(const SearchRequest& request);
 
   // Why the last change that failed was refused ("the book is damaged", "database or disk is
-  // full", ...); empty while none has failed.
+  // full", ...), or why the last LoadArticle found nothing; empty while none has failed.
   const std::string& LastError() const { return lastError_; }
 
  private:

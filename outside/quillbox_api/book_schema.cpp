@@ -1,5 +1,6 @@
 #include "outside/quillbox_api/book_schema.h"
 
+#include "outside/quillbox_api/search_index.h"
 #include "outside/quillbox_api/sqlite_statement.h"
 #include "shared_capture/book_client/book_records.h"
 
@@ -63,6 +64,24 @@ CREATE TABLE resources(
 INSERT INTO book_meta(key, value) VALUES ('format', 'quillbox-book'), ('password', '');
 )sql";
 
+// Each distinct resource once, by the SHA-256 digest of its bytes; an article's row in
+// `resources` names it in `blob_id` and keeps its own address and type (the same font may come
+// from two addresses). Rows with no `blob_id` hold their bytes themselves (articles saved
+// before resources were shared).
+constexpr const char* kSharedResources = R"sql(
+ALTER TABLE resources ADD COLUMN blob_id INTEGER;
+CREATE TABLE resource_blobs(
+  id INTEGER PRIMARY KEY,
+  digest BLOB NOT NULL UNIQUE,
+  bytes BLOB NOT NULL
+);
+CREATE INDEX resources_by_blob ON resources(blob_id) WHERE blob_id IS NOT NULL;
+)sql";
+
+bool Exec(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 }  // namespace
 
 FileState InspectFile(const std::string& path) {
@@ -99,7 +118,7 @@ FileState InspectFile(const std::string& path) {
 }
 
 bool CreateSchema(sqlite3* db) {
-  if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  if (!Exec(db, kSchema) || !EnsureSharedResources(db)) return false;
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
   SqliteStatement bin(db,
                       "INSERT INTO nodes(id, parent_id, kind, order_key, secondary_key, name) "
@@ -113,9 +132,19 @@ bool CreateSchema(sqlite3* db) {
     SqliteStatement word(db, "INSERT INTO properties(slot, value) VALUES (?1, 0)");
     if (!word.Bind(1, slot).Run()) return false;
   }
-  std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                        "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
-  return sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  return Exec(db, "PRAGMA application_id = " + std::to_string(kApplicationId));
+}
+
+bool HasSharedResources(sqlite3* db) {
+  return SqliteStatement(db, "SELECT blob_id FROM resources LIMIT 0").Ok();
+}
+
+bool EnsureSharedResources(sqlite3* db) {
+  if (HasSharedResources(db)) return true;
+  // The version goes up with the tables, so a library that knows only version 1 refuses the
+  // book instead of extracting the shared rows' empty bytes.
+  return Exec(db, kSharedResources) && RefreshSearchSource(db) &&
+         Exec(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
 bool EnsurePageStatusColumn(sqlite3* db) {
@@ -126,7 +155,8 @@ bool EnsurePageStatusColumn(sqlite3* db) {
 
 bool HasBookSchema(sqlite3* db) {
   SqliteStatement version(db, "PRAGMA user_version");
-  if (version.Step() != SQLITE_ROW || version.Int(0) != kSchemaVersion) return false;
+  if (version.Step() != SQLITE_ROW) return false;
+  if (version.Int(0) != kSchemaVersion && version.Int(0) != kUnsharedSchemaVersion) return false;
   SqliteStatement format(db, "SELECT value FROM book_meta WHERE key = 'format'");
   return format.Step() == SQLITE_ROW && format.Text(0) == "quillbox-book";
 }

@@ -1,5 +1,6 @@
 #include "outside/quillbox_api/search_index.h"
 
+#include "outside/quillbox_api/book_schema.h"
 #include "outside/quillbox_api/page_text.h"
 #include "outside/quillbox_api/search_index_work.h"
 #include "outside/quillbox_api/search_tokenizer.h"
@@ -14,15 +15,26 @@ namespace book {
 namespace {
 
 // The text of an article is its page's and then its frames' (stored as text/html resources, in
-// UTF-8 unless they start with a byte-order mark). Title and address weigh more than a word
-// somewhere in the text.
+// UTF-8 unless they start with a byte-order mark). A frame's bytes are its row's own in a book of
+// version 1 and in rows saved before sharing, else the shared resource's it names.
+std::string SearchSourceView(bool sharedResources) {
+  const char* frameBytes = sharedResources
+                               ? "CASE WHEN resources.blob_id IS NULL THEN resources.bytes ELSE "
+                                 "(SELECT bytes FROM resource_blobs WHERE resource_blobs.id = "
+                                 "resources.blob_id) END"
+                               : "resources.bytes";
+  return std::string(
+             "CREATE VIEW search_source AS SELECT pages.article_id AS article_id, nodes.name AS "
+             "title, pages.url AS url, page_text(pages.markup, pages.charset) || coalesce(' ' || ("
+             "SELECT group_concat(text, ' ') FROM (SELECT page_text(") +
+         frameBytes +
+         ", '') AS text FROM resources WHERE resources.article_id = pages.article_id AND "
+         "resources.mime_type = 'text/html' ORDER BY resources.seq)), '') AS body "
+         "FROM pages JOIN nodes ON nodes.id = pages.article_id";
+}
+
+// Title and address weigh more than a word somewhere in the text.
 constexpr const char* kCreateTable =
-    "CREATE VIEW search_source AS SELECT pages.article_id AS article_id, nodes.name AS title, "
-    "pages.url AS url, page_text(pages.markup, pages.charset) || coalesce(' ' || ("
-    "SELECT group_concat(text, ' ') FROM (SELECT page_text(resources.bytes, '') AS text "
-    "FROM resources WHERE resources.article_id = pages.article_id AND "
-    "resources.mime_type = 'text/html' ORDER BY resources.seq)), '') AS body "
-    "FROM pages JOIN nodes ON nodes.id = pages.article_id;"
     "CREATE VIRTUAL TABLE search_index USING fts5(title, url, body, content = 'search_source', "
     "content_rowid = 'article_id', tokenize = 'book_words unicode61 remove_diacritics 2');"
     "INSERT INTO search_index(search_index, rank) VALUES ('rank', 'bm25(8.0, 3.0, 1.0)');";
@@ -33,9 +45,10 @@ constexpr const char* kNotIndexed =
 constexpr const char* kCompleteMarker =
     "INSERT OR REPLACE INTO book_meta(key, value) VALUES ('search_index', 'complete')";
 
-// The tables that hold the articles; damage there is never repaired by touching them.
-constexpr std::array<const char*, 6> kArticleTables = {"book_meta", "nodes",      "summary",
-                                                      "properties", "pages", "resources"};
+// The tables that hold the articles; damage there is never repaired by touching them. Books of
+// version 1 have no resource_blobs.
+constexpr std::array<const char*, 7> kArticleTables = {
+    "book_meta", "nodes", "summary", "properties", "pages", "resources", "resource_blobs"};
 // The table of the index, the tables FTS5 keeps it in, and the view of its content.
 constexpr std::array<const char*, 6> kIndexTables = {
     "search_index",         "search_index_data",   "search_index_idx",
@@ -47,6 +60,11 @@ constexpr int kBatchArticles = 64;
 
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool HasTable(sqlite3* db, const char* name) {
+  SqliteStatement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+  return table.Bind(1, name).Step() == SQLITE_ROW;
 }
 
 bool QuickCheck(sqlite3* db, const std::string& table) {
@@ -119,11 +137,18 @@ bool ForgetUnreadableIndex(sqlite3* db) {
 }  // namespace
 
 bool HasSearchIndexTable(sqlite3* db) {
-  return Count(db, "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = 'search_index'") == 1;
+  return HasTable(db, "search_index");
 }
 
 bool CreateSearchIndexTable(sqlite3* db, bool complete) {
-  return Exec(db, kCreateTable) && (!complete || Exec(db, kCompleteMarker));
+  return Exec(db, SearchSourceView(HasSharedResources(db)).c_str()) && Exec(db, kCreateTable) &&
+         (!complete || Exec(db, kCompleteMarker));
+}
+
+bool RefreshSearchSource(sqlite3* db) {
+  if (!HasSearchIndexTable(db)) return true;
+  return Exec(db, "DROP VIEW IF EXISTS search_source") &&
+         Exec(db, SearchSourceView(HasSharedResources(db)).c_str());
 }
 
 bool RegisterSearchSupport(sqlite3* db) {
@@ -188,7 +213,7 @@ bool BuildIndex(sqlite3* db, const IndexProgress& progress) {
 SearchIndexHealth CheckIndex(sqlite3* db, bool thorough) {
   if (!QuickCheck(db, "")) {
     for (const char* table : kArticleTables) {
-      if (!QuickCheck(db, table)) return SearchIndexHealth::kBookDamaged;
+      if (HasTable(db, table) && !QuickCheck(db, table)) return SearchIndexHealth::kBookDamaged;
     }
     return SearchIndexHealth::kIndexDamaged;
   }

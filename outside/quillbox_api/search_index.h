@@ -63,6 +63,9 @@ bool RegisterSearchSupport(sqlite3* db);
 // nothing to do because the book has no index table yet.
 bool HasSearchIndexTable(sqlite3* db);
 bool CreateSearchIndexTable(sqlite3* db, bool complete);
+// (Re)makes the index's view of the text so that it reads the resources as the book now stores
+// them (after the book took up shared resources); nothing when the book has no index yet.
+bool RefreshSearchSource(sqlite3* db);
 // Indexes the article as the book holds it now (its node and page), unless it is indexed.
 bool IndexArticle(sqlite3* db, std::int32_t articleId);
 // Takes the indexed ones among the articles out of the index, before their rows change or go.

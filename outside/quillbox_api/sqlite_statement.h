@@ -43,6 +43,7 @@ class SqliteStatement final {
   int Step() { return statement_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
   bool Run() { return Step() == SQLITE_DONE; }
 
+  bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
   std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
   double Real(int column) const { return sqlite3_column_double(statement_, column); }
   std::string Text(int column) const {

@@ -222,15 +222,23 @@ bool BookViewer::ShowArticle(std::int32_t articleId) {
   auto book = book::BookFile::Open(bookPath_.toStdString(), book::OpenMode::kExistingOnly);
   if (!book) return false;
   const auto article = book->LoadArticle(articleId);
-  if (!article || !articles_.isValid()) {
-    status_->setText(QString("Cannot read article %1").arg(articleId));
+  // What failed is not shown as the article shown before it, nor is that one's address offered.
+  auto fail = [this](const QString& why) {
+    view_->setHtml(QString());
+    shownUrl_.clear();
+    openOriginal_->setEnabled(false);
+    status_->setText(why);
     return false;
+  };
+  if (!article) {
+    return fail(QString("Cannot read article %1: %2")
+                    .arg(articleId)
+                    .arg(QString::fromStdString(book->LastError())));
   }
+  if (!articles_.isValid()) return fail(QString("Cannot read article %1").arg(articleId));
   const QString file = articles_.filePath(QString("%1.html").arg(articleId));
-  if (!book::WriteArticleFiles(*article, file.toStdString())) {
-    status_->setText(QString("Cannot write article %1").arg(articleId));
-    return false;
-  }
+  if (!book::WriteArticleFiles(*article, file.toStdString()))
+    return fail(QString("Cannot write article %1").arg(articleId));
   view_->load(QUrl::fromLocalFile(file));
   shownUrl_ = QString::fromStdString(article->url);
   const auto node = book->GetNode(articleId);

@@ -3,6 +3,7 @@
 #include "platform/windows/station_core.h"
 #include "platform/windows/window_station.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QCoreApplication>
@@ -99,6 +100,22 @@ std::optional<ThreadQueue::Posted> ThreadQueue::TakePosted() {
   return m;
 }
 
+std::optional<ThreadQueue::Posted> ThreadQueue::TakePostedOtherThanQuit() {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(posted_.begin(), posted_.end(),
+                                  [](const Posted& m) { return m.message != WM_QUIT; });
+  if (found == posted_.end()) return std::nullopt;
+  Posted m = *found;
+  posted_.erase(found);
+  return m;
+}
+
+bool ThreadQueue::HasPostedOtherThanQuit() {
+  std::lock_guard lock(mutex_);
+  return std::any_of(posted_.begin(), posted_.end(),
+                     [](const Posted& m) { return m.message != WM_QUIT; });
+}
+
 void ThreadQueue::DispatchSentMessages() {
   for (;;) {
     Sent m;
@@ -118,20 +135,17 @@ void ThreadQueue::DispatchSentMessages() {
 
 bool ThreadQueue::PumpOne() {
   DispatchSentMessages();
-  bool havePosted;
-  {
-    std::lock_guard lock(mutex_);
-    havePosted = !posted_.empty();
-  }
-  if (!havePosted && QCoreApplication::instance()) {
+  if (!HasPostedOtherThanQuit() && QCoreApplication::instance()) {
     // Let timers and sockets feed the queue; drain events seen meanwhile leave it alone.
     ++pumpDepth_;
     QCoreApplication::processEvents();
     --pumpDepth_;
     DispatchSentMessages();
   }
-  const std::optional<Posted> m = TakePosted();
-  if (m && m->message != WM_QUIT) DispatchToHandler(m->window, m->message, m->wParam, m->lParam);
+  // A quit request stays where it is: the drain that follows, once the thread's loop runs again,
+  // ends that loop, however many single messages were pumped meanwhile.
+  const std::optional<Posted> m = TakePostedOtherThanQuit();
+  if (m) DispatchToHandler(m->window, m->message, m->wParam, m->lParam);
   ScheduleDrainIfPending();
   return m.has_value();
 }

@@ -69,6 +69,9 @@ class ThreadQueue final : public QObject {
   ThreadQueue() = default;
   void PostTimerMessage(HWND window, std::uintptr_t id);
   std::optional<Posted> TakePosted();
+  // The first posted message that is not WM_QUIT; quit requests stay queued in their place.
+  std::optional<Posted> TakePostedOtherThanQuit();
+  bool HasPostedOtherThanQuit();
   void ScheduleDrainLocked();
   void ScheduleDrainIfPending();
 

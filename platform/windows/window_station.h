@@ -64,6 +64,7 @@ std::uintptr_t SetTimer(HWND window, std::uintptr_t id, UINT elapseMs);
 // Stops the timer; a WM_TIMER of it still waiting in the queue is dropped too.
 BOOL KillTimer(HWND window, std::uintptr_t id);
 
-// Removes at most one pending posted message of this thread and dispatches it unless it is
-// WM_QUIT; returns TRUE if one was there.
+// Removes at most one pending posted message of this thread other than WM_QUIT and dispatches
+// it; returns TRUE if one was dispatched. A WM_QUIT is never taken: it stays queued, so the
+// thread's loop still ends on it once the caller returns to that loop.
 BOOL PumpOneMessage();

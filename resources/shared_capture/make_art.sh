@@ -6,17 +6,18 @@ cd "$(dirname "$0")"
 
 # The strip of the book tree (bitmap 129 of Taskdock, 101 of QuillboxExpress: the same strip):
 # thirteen 16 x 15 images side by side on magenta, the transparent colour. 0 book, 1 folder,
-# 2 article, 3 recycle bin, 4-8 the book panel's toolbar, 9 the toolbar button, 10-12 spare.
+# 2 article, 3 recycle bin, 4-8 the book panel's toolbar (open book, save web page, new folder,
+# delete, move), 9 the toolbar button, 10-12 spare.
 draw=(
   "-fill #1f5fae -stroke #0d3463 -draw 'roundrectangle 2,1 13,13 2,2' -fill white -stroke none -draw 'rectangle 5,3 11,11'"
   "-fill #f2c14e -stroke #9a7414 -draw 'rectangle 1,4 14,13' -draw 'rectangle 1,2 6,4'"
   "-fill white -stroke #5a6b7d -draw 'rectangle 3,1 12,13' -stroke #8fa3b8 -draw 'line 5,4 10,4' -draw 'line 5,7 10,7' -draw 'line 5,10 9,10'"
   "-fill #9aa7b4 -stroke #4a5561 -draw 'polygon 3,4 12,4 11,13 4,13' -draw 'rectangle 2,2 13,3'"
-  "-fill #f2c14e -stroke #9a7414 -draw 'rectangle 1,4 11,13' -stroke #0b7a1f -draw 'line 12,1 12,7' -draw 'line 9,4 15,4'"
-  "-fill none -stroke #1f5fae -strokewidth 2 -draw 'arc 3,3 12,12 0,270' -fill #1f5fae -draw 'polygon 12,1 12,7 15,4'"
+  "-fill #f7f3e8 -stroke #6b4f1d -draw 'polygon 1,3 7,2 8,4 8,13 7,12 1,13' -draw 'polygon 8,4 9,2 15,3 15,13 9,12 8,13' -stroke #b08a4a -draw 'line 3,6 6,5' -draw 'line 3,9 6,8' -draw 'line 10,5 13,6' -draw 'line 10,8 13,9'"
+  "-fill white -stroke #5a6b7d -draw 'polygon 2,1 9,1 12,4 12,13 2,13' -fill #0b7a1f -stroke none -draw 'rectangle 10,5 12,10' -draw 'polygon 8,9 15,9 11.5,14'"
+  "-fill #f2c14e -stroke #9a7414 -draw 'rectangle 1,4 11,13' -draw 'rectangle 1,2 5,4' -stroke #0b7a1f -strokewidth 2 -draw 'line 12,1 12,7' -draw 'line 9,4 15,4'"
   "-stroke #c0141e -strokewidth 2 -draw 'line 3,3 12,12' -draw 'line 12,3 3,12'"
-  "-fill white -stroke #5a6b7d -draw 'rectangle 2,2 13,12' -stroke #1f5fae -draw 'line 4,9 11,4'"
-  "-fill #f2c14e -stroke #9a7414 -draw 'rectangle 1,4 14,13' -fill #1f5fae -stroke none -draw 'polygon 6,6 10,9 6,12'"
+  "-fill #f2c14e -stroke #9a7414 -draw 'rectangle 1,4 14,13' -draw 'rectangle 1,2 6,4' -fill #1f5fae -stroke none -draw 'polygon 4,7 9,7 9,5 13,8.5 9,12 9,10 4,10'"
   "-fill #1f5fae -stroke #0d3463 -draw 'roundrectangle 2,1 13,13 2,2' -fill #f2b705 -stroke #8a6500 -draw 'polygon 14,0 10,8 11,9'"
   "" "" "")
 images=()

@@ -1,6 +1,8 @@
 // The shared capture library's art by resource number.
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QPixmap>
 
 namespace shared_capture_resources {
@@ -14,6 +16,8 @@ constexpr int kStripImageHeight = 15;
 constexpr int kStripImages = 13;
 
 QPixmap BookTreeStrip();
+// The strip cut into its 13 images, magenta made transparent.
+QList<QIcon> BookTreeImages();
 QPixmap PasswordIcon();
 
 }  // namespace shared_capture_resources

@@ -35,6 +35,8 @@ int Forward(const char* name, Args... args) {
 
 }  // namespace
 
+std::string ClientProgramFolder() { return LibraryFolder(); }
+
 void SetProgramFolderForTesting(const std::string& folder) {
   ProgramFolderOverride() = folder;
   UnloadLibrary();

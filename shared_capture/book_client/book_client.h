@@ -30,6 +30,11 @@ int LoadQuillboxString(const char* key, char* buffer, const char* defaultText);
 // 0 at once, without loading the library, unless the main application is present.
 int OpenBookFile(HWND owner, char* buffer);  // kBookPathBufferSize bytes, zeroed by the caller
 
+// The program folder the client looks in for the library and "Quillbox.exe" (ends with '/').
+// Callers that start the programs of that folder take it from here, so that what they start is
+// what MainApplicationPresent looked at.
+std::string ClientProgramFolder();
+
 // 1 when program folder + "Quillbox.exe" exists.
 int MainApplicationPresent();
 

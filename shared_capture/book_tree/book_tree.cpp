@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr int kImageRoot = 0;
-constexpr int kImageFolder = 1;
-constexpr int kImageArticle = 2;
-constexpr int kImageRecycleBin = 3;
+constexpr int kImageRoot = BookTree::kImageRoot;
+constexpr int kImageFolder = BookTree::kImageFolder;
+constexpr int kImageArticle = BookTree::kImageArticle;
+constexpr int kImageRecycleBin = BookTree::kImageRecycleBin;
 
 // An item owns its data: deleting the item (or the tree) frees it.
 class BookTreeItem final : public QTreeWidgetItem {
@@ -198,6 +198,14 @@ BookTree::BookTree(QWidget* parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
     if (!sortingSuppressed_) SortChildren(item);
   });
+  // The widget's own current-item signal stays with the selection model it was made with.
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) {
+            QTreeWidgetItem* now = itemFromIndex(index);
+            if (reshuffling_ || now == reported_) return;
+            reported_ = now;
+            emit SelectionChanged(now);
+          });
 }
 
 BookTree::~BookTree() = default;
@@ -214,18 +222,7 @@ void BookTree::MakeImages() {
   if (imagesMade_) return;
   imagesMade_ = true;
   using namespace shared_capture_resources;
-  const QPixmap strip = BookTreeStrip();
-  QImage image = strip.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if ((line[x] & 0xFFFFFF) == 0xFF00FF) line[x] = 0;
-    }
-  }
-  for (int i = 0; i < kStripImages; ++i) {
-    images_.append(QIcon(QPixmap::fromImage(
-        image.copy(i * kStripImageWidth, 0, kStripImageWidth, kStripImageHeight))));
-  }
+  images_ = BookTreeImages();
   setIconSize(QSize(kStripImageWidth, kStripImageHeight));
 }
 
@@ -363,23 +360,79 @@ void BookTree::SortChildren(QTreeWidgetItem* item) {
   book_tree::SortNodes(sorted, mode);
   if (sorted == records) return;
 
-  // Re-inserting the children loses the view's state of them: keep what was expanded and current.
-  QTreeWidgetItem* current = currentItem();
+  // Re-inserting the children loses the view's state of them: keep what was expanded.
   std::vector<QTreeWidgetItem*> expanded;
   for (QTreeWidgetItem* child : children) CollectExpanded(child, expanded);
   std::map<const NodeRecord*, QTreeWidgetItem*> byRecord;
   for (QTreeWidgetItem* child : children) byRecord[NodeData(child)] = child;
+  Reshuffle([&] {
+    const QList<QTreeWidgetItem*> taken = item->takeChildren();
+    QList<QTreeWidgetItem*> ordered;
+    for (const NodeRecord* record : sorted) ordered.append(byRecord[record]);
+    item->addChildren(ordered);
+    for (QTreeWidgetItem* again : expanded) again->setExpanded(true);
+  });
+}
+
+// `change` must not delete the current item.
+template <typename Change>
+void BookTree::Reshuffle(Change change) {
+  QTreeWidgetItem* current = currentItem();
   auto& guard = static_cast<SelectionGuard&>(*selectionModel());
+  const bool wasPermitted = guard.permit;
+  const bool wasReshuffling = reshuffling_;
+  const bool wasSuppressed = sortingSuppressed_;
   guard.permit = true;
+  reshuffling_ = true;
   sortingSuppressed_ = true;
-  const QList<QTreeWidgetItem*> taken = item->takeChildren();
-  QList<QTreeWidgetItem*> ordered;
-  for (const NodeRecord* record : sorted) ordered.append(byRecord[record]);
-  item->addChildren(ordered);
-  for (QTreeWidgetItem* again : expanded) again->setExpanded(true);
+  change();
+  // A current item that is still in the tree stays current.
   if (current) setCurrentItem(current);
-  sortingSuppressed_ = false;
-  guard.permit = false;
+  sortingSuppressed_ = wasSuppressed;
+  reshuffling_ = wasReshuffling;
+  guard.permit = wasPermitted;
+  if (!reshuffling_ && currentItem() != reported_) {
+    reported_ = currentItem();
+    emit SelectionChanged(reported_);
+  }
+}
+
+bool BookTree::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* newParent) {
+  if (!item || !item->parent() || !newParent || RootOf(item) != RootOf(newParent)) return false;
+  for (QTreeWidgetItem* above = newParent; above; above = above->parent()) {
+    if (above == item) return false;
+  }
+  std::vector<QTreeWidgetItem*> expanded;
+  CollectExpanded(item, expanded);
+  Reshuffle([&] {
+    item->parent()->removeChild(item);
+    newParent->addChild(item);
+    for (QTreeWidgetItem* again : expanded) again->setExpanded(true);
+  });
+  ItemOf(item)->Node()->ParentID = NodeIdOf(newParent);
+  return true;
+}
+
+int BookTree::Refill(QTreeWidgetItem* item) {
+  QTreeWidgetItem* root = RootOf(item);
+  if (!root) return 0;
+  const BookRoot* book = RootData(root);
+  // The items below go; a selection among them moves up to the item first.
+  for (QTreeWidgetItem* above = currentItem(); above; above = above->parent()) {
+    if (above->parent() == item) {
+      setCurrentItem(item);
+      break;
+    }
+  }
+  int result = 0;
+  Reshuffle([&] {
+    qDeleteAll(item->takeChildren());
+    Enumeration enumeration(this, root, book->FoldersOnly);
+    result = BookClient::EnumBook(book->BookPath.c_str(), &enumeration.callback, NodeIdOf(item),
+                                  reinterpret_cast<BookToken>(item));
+  });
+  SortChildren(item);
+  return result;
 }
 
 bool BookTree::Locked(const QTreeWidgetItem* item) const {
@@ -427,6 +480,11 @@ bool BookTree::OnDecoration(QTreeWidgetItem* item, QPoint position) const {
 }
 
 void BookTree::mousePressEvent(QMouseEvent* event) {
+  // A right click asks for a context menu about the selected item; it does not select.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
   QTreeWidgetItem* item = itemAt(event->position().toPoint());
   if (item && item->childCount() > 0 && event->button() == Qt::LeftButton &&
       OnDecoration(item, event->position().toPoint())) {

@@ -27,6 +27,12 @@ struct BookRoot {
 class BookTree : public QTreeWidget {
   Q_OBJECT
  public:
+  // Indexes into the image strip.
+  static constexpr int kImageRoot = 0;
+  static constexpr int kImageFolder = 1;
+  static constexpr int kImageArticle = 2;
+  static constexpr int kImageRecycleBin = 3;
+
   // Asks for a password: true with the entered text when the user confirmed. The password dialog
   // 1029 by default.
   using PasswordPrompt = std::function<bool(QWidget* owner, std::string& entered)>;
@@ -45,8 +51,22 @@ class BookTree : public QTreeWidget {
   QTreeWidgetItem* FindByID(QTreeWidgetItem* item, std::int32_t id) const;
   void SortChildren(QTreeWidgetItem* item);
 
+  // Inserts a node under `parent`, after its last child, with its own copy of `record`.
+  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const NodeRecord& record, int image,
+                           const QString& text);
+  // Moves a node with its whole subtree to the end of `newParent`'s children (of the same
+  // book), keeping texts, images, data, what was expanded and the selection; the moved record's
+  // ParentID becomes the new parent's node ID. False, changing nothing, for a root, a null item,
+  // or a new parent that is the node itself, lies below it or is in another book.
+  bool MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* newParent);
+  // Deletes the item's children and has the library deliver its contents again (EnumBook for
+  // the item's node), then sorts them. The library's result: 0 when it could not read them.
+  int Refill(QTreeWidgetItem* item);
+
   // In-place renaming of nodes (not roots, not the recycle bin); on by default.
   void SetLabelEditing(bool allowed);
+  // True while an item's label is being edited in place.
+  bool EditingLabel() const { return state() == QAbstractItemView::EditingState; }
   void SetPasswordPrompt(PasswordPrompt prompt);
   // Selects an item as the user would: a locked folder asks its password first. False when
   // refused.
@@ -67,6 +87,11 @@ class BookTree : public QTreeWidget {
   static bool IsRecycleBin(const QTreeWidgetItem* item);
   static bool InRecycleBin(const QTreeWidgetItem* item);
 
+ signals:
+  // The selected item changed as the user or a caller meant it; the tree's own re-ordering of
+  // items (sorting, moving, refilling) does not report the passing changes it makes.
+  void SelectionChanged(QTreeWidgetItem* item);
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -82,8 +107,9 @@ class BookTree : public QTreeWidget {
 
   void MakeImages();
   QIcon Image(int index) const;
-  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const NodeRecord& record, int image,
-                           const QString& text);
+  // Runs a change of the tree's items with the selection kept and its passing changes unreported.
+  template <typename Change>
+  void Reshuffle(Change change);
   // True when the item may be entered: not locked, or unlocked now with the right password.
   bool Unlock(QTreeWidgetItem* item);
   bool Locked(const QTreeWidgetItem* item) const;
@@ -100,4 +126,6 @@ class BookTree : public QTreeWidget {
   QList<QIcon> images_;
   QTreeWidgetItem* refused_ = nullptr;  // set by the guard while a base handler runs
   bool sortingSuppressed_ = false;
+  bool reshuffling_ = false;
+  QTreeWidgetItem* reported_ = nullptr;  // the selection last reported
 };

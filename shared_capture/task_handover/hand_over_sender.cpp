@@ -26,6 +26,14 @@ constexpr auto kPollPause = std::chrono::milliseconds(3);
 // now and then. A message that finds no value does nothing.
 constexpr auto kNudgeEvery = std::chrono::seconds(1);
 
+// A pause of the waits below, during which the calling thread's messages keep flowing (one per
+// pause), so that a browser or shell hosting the sender goes on answering; a quit request stays
+// queued for the caller's loop.
+void PauseServingMessages() {
+  PumpOneMessage();
+  std::this_thread::sleep_for(kPollPause);
+}
+
 void PostToTaskdock() {
   PostMessage(FindWindow(nullptr, kTaskdockWindowText), kAddTasksFromFileMessage, 0, 0);
 }
@@ -102,7 +110,7 @@ HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFo
     // One sender at a time starts Taskdock, so senders arriving together start one, not one each.
     while (!lock.TryTake()) {
       if (Clock::now() >= deadline) return HandOverResult::kNotTaken;
-      std::this_thread::sleep_for(kPollPause);
+      PauseServingMessages();
     }
     EnsureTaskdockRuns(programFolder);
     lock.Release();
@@ -135,7 +143,7 @@ HandOverResult HandOverTask(const TaskRecord& task, const std::string& programFo
       PostToTaskdock();
       lastPost = Clock::now();
     }
-    std::this_thread::sleep_for(kPollPause);
+    PauseServingMessages();
   }
 }
 

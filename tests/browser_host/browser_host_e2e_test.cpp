@@ -2,12 +2,15 @@
 // of a local site with the real toolbar library's band, loaded through the registry; the
 // toolbar's "Save current page..." stores the page into a book, with the main application's saver
 // or without it; bad band registrations leave the host showing pages.
+#include "browser_host/host_page.h"
 #include "browser_toolbar/server/band_classes.h"
 #include "outside/quillbox_api/article_extractor.h"
 #include "platform/html/capture/quiet_page.h"
 #include "platform/html/capture/script_runner.h"
 #include "platform/html/html_document.h"
+#include "platform/input/window_functions.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/message_box_log.h"
 #include "platform/windows/window_station.h"
 #include "shared_capture/document_access/document_access.h"
@@ -36,6 +39,7 @@ using qbx::capture::PumpEvents;
 
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr char kReflectorClass[] = "ExpressToolBarClass";
+constexpr char kBrowserFrameClass[] = "IEFrame";
 
 bool WaitFor(const std::function<bool()>& done, int limitMs) {
   QDeadlineTimer deadline(limitMs);
@@ -71,8 +75,34 @@ class BrowserHostTest : public testing::Test {
     const qsizetype script = page.indexOf("<script>\nalert(");
     ASSERT_GE(script, 0);
     page.remove(script, page.indexOf("</script>", script) + 9 - script);
+    // A page whose middle paragraph is selected as it loads.
+    site["/selection.html"] = {"text/html", R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Selection page</title></head><body>
+<p id="before">Leading paragraph</p>
+<p id="chosen">Chosen <b>words</b></p>
+<p id="after">Trailing paragraph</p>
+<script>window.getSelection().selectAllChildren(document.getElementById('chosen'));</script>
+</body></html>)html"};
+    // A page that asks for an answer in an alert once it has loaded.
+    site["/asking.html"] = {"text/html", R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Asking page</title></head><body>
+<p>Asking text</p>
+<script>addEventListener('load', function () { setTimeout(function () { alert('Answer me'); }, 50); });</script>
+</body></html>)html"};
+    // A page that asks twice and shows the answers in its title.
+    site["/dialogs.html"] = {"text/html", R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Dialogs page</title></head><body>
+<script>addEventListener('load', function () { setTimeout(function () {
+  var sure = confirm('Sure?');
+  var name = prompt('Name?', 'given');
+  document.title = 'answered ' + sure + ' ' + name;
+}, 50); });</script>
+</body></html>)html"};
     server_ = std::make_unique<qbx::capture::test::FixtureServer>(site);
     ASSERT_TRUE(server_->Start());
+    // Books of their own too: what an earlier test saved is not this test's article.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(BooksFolder(), error)) fs::remove_all(entry.path());
     // A program folder for each test: what one test puts there is not another's.
     programs_ = fs::path(std::getenv("TMPDIR")) /
                 testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -142,6 +172,16 @@ class BrowserHostTest : public testing::Test {
     return reflector;
   }
 
+  // The message boxes the host has shown, once there is one (none when none came in time).
+  std::vector<MessageBoxRecord> WaitForMessageBoxes(int limitMs) {
+    std::vector<MessageBoxRecord> boxes;
+    WaitFor([&] {
+      boxes = ReadMessageBoxLog(messageLog().toStdString());
+      return !boxes.empty();
+    }, limitMs);
+    return boxes;
+  }
+
   std::vector<book::Node> WaitForArticles(const std::string& book) {
     std::vector<book::Node> articles;
     WaitFor([&] {
@@ -197,6 +237,20 @@ TEST_F(BrowserHostTest, SaveCurrentPageWithTheMainApplicationStoresAPageThatRead
   ASSERT_NE(reflector, nullptr) << "the toolbar band is shown without any set-up";
   EXPECT_TRUE(WaitFor([&] { return DocumentTitle(content) == "Fixture page"; }, 20000))
       << "the page area answers for its document";
+  // The page area lies inside the frame, published with it as its parent and with its place on
+  // the screen, so gestures and hot keys that start from a point find it.
+  const HWND frame = FindWindow(kBrowserFrameClass, nullptr);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return GetParent(content) == frame; }, 20000));
+  RECT page{}, whole{};
+  ASSERT_TRUE(GetWindowRect(content, &page));
+  ASSERT_TRUE(GetWindowRect(frame, &whole));
+  EXPECT_GT(page.right - page.left, 100);
+  EXPECT_GT(page.bottom - page.top, 100);
+  EXPECT_TRUE(page.left >= whole.left && page.right <= whole.right && page.top > whole.top &&
+              page.bottom <= whole.bottom)
+      << "page " << page.left << "," << page.top << "-" << page.right << "," << page.bottom
+      << " frame " << whole.left << "," << whole.top << "-" << whole.right << "," << whole.bottom;
 
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
   const std::string book = BooksFolder() + "Quillbox.book";  // the main application's default book
@@ -204,6 +258,95 @@ TEST_F(BrowserHostTest, SaveCurrentPageWithTheMainApplicationStoresAPageThatRead
   ASSERT_EQ(articles.size(), 1u);
   EXPECT_EQ(articles[0].name, "Fixture page");
   ExpectReadableOffline(book, articles[0].id);
+}
+
+TEST_F(BrowserHostTest, SaveSelectionStoresOnlyTheSelection) {
+  MakeProgramFolder(true);
+  StartHost(server_->Url("/selection.html"));
+  ASSERT_TRUE(WaitFor([] { return FindWindow(nullptr, "Selection page - Quillbox Browser") != nullptr; },
+                      60000))
+      << HostErrors().toStdString();
+  const HWND reflector = WaitForToolbar();
+  ASSERT_NE(reflector, nullptr);
+
+  ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32794, 0));  // "Save selection"
+  const std::string book = BooksFolder() + "Quillbox.book";
+  const auto articles = WaitForArticles(book);
+  ASSERT_EQ(articles.size(), 1u);
+  auto file = book::BookFile::Open(book, book::OpenMode::kExistingOnly);
+  ASSERT_TRUE(file);
+  const auto article = file->LoadArticle(articles[0].id);
+  ASSERT_TRUE(article);
+  EXPECT_NE(article->markup.find("Chosen <b>words</b>"), std::string::npos) << article->markup;
+  for (const char* outside : {"Leading paragraph", "Trailing paragraph", "getSelection"}) {
+    EXPECT_EQ(article->markup.find(outside), std::string::npos) << outside << "\n" << article->markup;
+  }
+}
+
+// While the page waits for an answer in its alert, its scripts stand still: a save is refused at
+// once with a message (once for that dialog), the host goes on answering, and once the dialog is
+// answered the page saves.
+TEST_F(BrowserHostTest, ASaveWhileThePageShowsADialogIsRefusedAtOnceAndWorksOnceAnswered) {
+  MakeProgramFolder(false);
+  StartHost(server_->Url("/asking.html"));
+  const HWND reflector = WaitForToolbar();
+  ASSERT_NE(reflector, nullptr) << HostErrors().toStdString();
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = FindWindow(kPageDialogClass, nullptr)) != nullptr; },
+                      60000));
+  EXPECT_EQ(GetWindowText(dialog), "The page at 127.0.0.1 says");
+  // Another program asking the page area for its document gets none; the host does not set out
+  // on the snapshot's scripts, which a page that shows a dialog cannot run (see below).
+  const HWND content = FindWindow(kContentWindowClass, nullptr);
+  ASSERT_NE(content, nullptr);
+  IHTMLDocument2* document = nullptr;
+  EXPECT_FALSE(DocumentFromWindow(content, &document));
+  EXPECT_EQ(document, nullptr);
+
+  ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
+  const std::vector<MessageBoxRecord> boxes = WaitForMessageBoxes(30000);
+  ASSERT_FALSE(boxes.empty()) << "the save waited on the page instead of saying why it cannot";
+  EXPECT_EQ(boxes[0].text, kPageWaitsForDialogText);
+  LRESULT answer = 0;
+  EXPECT_TRUE(SendMessageTimeout(FindWindow(kBrowserFrameClass, nullptr), WM_NULL, 0, 0,
+                                 SMTO_ABORTIFHUNG, 5000, &answer))
+      << "the host answers while the dialog is open";
+  const std::string book = BooksFolder() + "QuillboxExpress.book";
+  EXPECT_FALSE(fs::exists(book) && !qbx::saver::test::Articles(book).empty());
+
+  // Asked again for the same dialog: refused without another box. Then the dialog is answered.
+  ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
+  ASSERT_TRUE(PostMessage(dialog, WM_COMMAND, IDOK, 0));
+  // Answered, the dialog goes at once: nothing of the requests above holds the host in a wait
+  // for the page (a snapshot's script would, for its 10 s time-out).
+  ASSERT_TRUE(WaitFor([] { return FindWindow(kPageDialogClass, nullptr) == nullptr; }, 8000));
+  ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
+  const auto articles = WaitForArticles(book);
+  ASSERT_EQ(articles.size(), 1u) << HostErrors().toStdString();
+  EXPECT_EQ(articles[0].name, "Asking page");
+  EXPECT_EQ(ReadMessageBoxLog(messageLog().toStdString()).size(), 1u);
+}
+
+// The page's dialogs are windows of the window station that another program can answer as their
+// buttons would: Cancel to the confirm, OK to the prompt with its given text.
+TEST_F(BrowserHostTest, ThePagesDialogsArePublishedAndAnsweredByTheirCommands) {
+  MakeProgramFolder(false);
+  StartHost(server_->Url("/dialogs.html"));
+  HWND confirm = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (confirm = FindWindow(kPageDialogClass, nullptr)) != nullptr; },
+                      60000))
+      << HostErrors().toStdString();
+  ASSERT_TRUE(PostMessage(confirm, WM_COMMAND, IDCANCEL, 0));
+  HWND prompt = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    prompt = FindWindow(kPageDialogClass, nullptr);
+    return prompt != nullptr && prompt != confirm;
+  }, 20000));
+  ASSERT_TRUE(PostMessage(prompt, WM_COMMAND, IDOK, 0));
+  EXPECT_TRUE(WaitFor([] {
+    return FindWindow(nullptr, "answered false given - Quillbox Browser") != nullptr;
+  }, 20000));
+  EXPECT_EQ(FindWindow(kPageDialogClass, nullptr), nullptr);
 }
 
 TEST_F(BrowserHostTest, SaveCurrentPageWithoutTheMainApplicationGoesIntoTheDefaultTarget) {
@@ -234,11 +377,7 @@ TEST_F(BrowserHostTest, ARefusedSaveWithoutTheMainApplicationSaysSoOnce) {
   ASSERT_NE(reflector, nullptr);
 
   ASSERT_TRUE(PostMessage(reflector, WM_COMMAND, 32781, 0));
-  std::vector<MessageBoxRecord> boxes;
-  ASSERT_TRUE(WaitFor([&] {
-    boxes = ReadMessageBoxLog(messageLog().toStdString());
-    return !boxes.empty();
-  }, 60000));
+  const std::vector<MessageBoxRecord> boxes = WaitForMessageBoxes(60000);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Cannot save the web page into the book.");
 }

@@ -8,7 +8,9 @@
 //                                   the articles that hold the words, best first, one line per
 //                                   hit: ID, saved (UTC), folder path, title, address, excerpt
 //
-// Search is not an export of the book library: it runs through the library's C++ interface.
+// Search is not an export of the book library: it runs through the library's C++ interface, as
+// does the reason an article cannot be extracted.
+#include "outside/quillbox_api/book_file.h"
 #include "shared_capture/book_client/book_client.h"
 #include "tools/bookctl/search_command.h"
 
@@ -58,6 +60,15 @@ bool ParseId(const std::string& text, std::int32_t& id) {
   return true;
 }
 
+// The export answers only 0; the library's C++ interface says why the article cannot be read
+// (empty when it can, and the failure lay in writing the files).
+std::string WhyNotReadable(const std::string& path, std::int32_t id) {
+  std::string whyNot;
+  auto file = book::BookFile::Open(path, book::OpenMode::kExistingOnly, &whyNot);
+  if (!file) return whyNot;
+  return file->LoadArticle(id) ? std::string() : file->LastError();
+}
+
 int LibraryMissing() {
   std::fprintf(stderr, "bookctl: the book library \"QuillboxAPI.DLL\" cannot be loaded\n");
   return 3;
@@ -92,7 +103,9 @@ int main(int argc, char** argv) {
     if (!ParseId(args[2], id)) return Usage("the article ID must be a number");
     if (!BookClient::EnsureLoaded()) return LibraryMissing();
     if (!BookClient::ExtractArticle(args[1].c_str(), id, args[3].c_str())) {
-      std::fprintf(stderr, "bookctl: article %d of %s cannot be extracted\n", id, args[1].c_str());
+      const std::string why = WhyNotReadable(args[1], id);
+      std::fprintf(stderr, "bookctl: article %d of %s cannot be extracted%s%s\n", id,
+                   args[1].c_str(), why.empty() ? "" : ": ", why.c_str());
       return 1;
     }
     std::printf("%s\n", args[3].c_str());

@@ -614,15 +614,7 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
   BookApi api(QBX_PROGRAM_DIR);
   const fs::path viewed = folder / "viewed.html";
   std::size_t seen = 0;
-  int running = 2;
-  int statuses[2] = {0, 0};
-  while (running > 0) {
-    for (int i = 0; i < 2; ++i) {
-      if (children[i] > 0 && waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
-        children[i] = 0;
-        --running;
-      }
-    }
+  WhileSaversRun(children, [&] {
     RecordingCallback reader;
     ASSERT_NE(api.EnumBook(path.c_str(), &reader, 0, 0), 0);
     std::vector<std::int32_t> articles;
@@ -634,10 +626,7 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
     if (!articles.empty()) {
       EXPECT_NE(api.ExtractArticle(path.c_str(), articles.back(), viewed.c_str()), 0);
     }
-  }
-  for (int status : statuses) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
-  }
+  });
 
   RecordingCallback callback;
   ASSERT_NE(api.EnumBook(path.c_str(), &callback, 0, 0), 0);
@@ -652,11 +641,27 @@ TEST(BookLibraryConcurrency, TwoProcessesSavingIntoOneBookLoseNothing) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* check = nullptr;
-  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM resources", -1, &check, nullptr);
-  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(check, 0), 400);
-  sqlite3_finalize(check);
+  // Both helpers' page i loads the same 300 bytes: each stored once, named by both rows.
+  for (const auto& [sql, expected] : std::vector<std::pair<const char*, int>>{
+           {"SELECT COUNT(*) FROM resources", 400},
+           {"SELECT COUNT(*) FROM resource_blobs", 200},
+           {"SELECT COUNT(*) FROM resource_blobs WHERE (SELECT COUNT(*) FROM resources "
+            "WHERE blob_id = resource_blobs.id) = 2", 200}}) {
+    sqlite3_prepare_v2(db, sql, -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW) << sql;
+    EXPECT_EQ(sqlite3_column_int(check, 0), expected) << sql;
+    sqlite3_finalize(check);
+  }
   sqlite3_close(db);
+  // Every article extracts with its own image's bytes.
+  for (const auto& node : callback.nodes) {
+    if (node.record.Kind != kArticleKind) continue;
+    ASSERT_NE(api.ExtractArticle(path.c_str(), node.record.ID, viewed.c_str()), 0);
+    const std::string number = std::string(node.record.Name).substr(std::string(node.record.Name).find(' ') + 1);
+    EXPECT_EQ(ReadBytes(folder / "viewed_files" / "a.png"),
+              std::string(300, static_cast<char>(std::stoi(number))))
+        << node.record.Name;
+  }
 }
 
 }  // namespace

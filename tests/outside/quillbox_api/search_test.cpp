@@ -43,13 +43,15 @@ std::set<std::int32_t> Ids(const book::SearchResults& results) {
   return ids;
 }
 
-// A digest of everything the articles are: the tree, the pages and their resources.
+// A digest of everything the articles are: the tree, the pages, their resources and the stored
+// copies those name.
 std::string ArticleDigest(const std::string& path) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   QCryptographicHash hash(QCryptographicHash::Sha256);
   for (const char* sql : {"SELECT * FROM nodes ORDER BY id", "SELECT * FROM pages ORDER BY article_id",
-                          "SELECT * FROM resources ORDER BY article_id, seq"}) {
+                          "SELECT * FROM resources ORDER BY article_id, seq",
+                          "SELECT * FROM resource_blobs ORDER BY id"}) {
     sqlite3_stmt* rows = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &rows, nullptr), SQLITE_OK) << sql;
     while (sqlite3_step(rows) == SQLITE_ROW) {

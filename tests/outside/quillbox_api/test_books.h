@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 inline std::filesystem::path FreshFolder(const std::string& name) {
@@ -115,6 +117,25 @@ inline void StartSavers(const std::string& path, const char* count, pid_t (&chil
             static_cast<char*>(nullptr));
       _exit(127);
     }
+  }
+}
+
+// Calls `meanwhile` again and again while the savers run (once more after the last has ended),
+// then expects both to have succeeded.
+inline void WhileSaversRun(pid_t (&children)[2], const std::function<void()>& meanwhile) {
+  int running = 2;
+  int statuses[2] = {0, 0};
+  while (running > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (children[i] > 0 && waitpid(children[i], &statuses[i], WNOHANG) == children[i]) {
+        children[i] = 0;
+        --running;
+      }
+    }
+    meanwhile();
+  }
+  for (int status : statuses) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper status " << status;
   }
 }
 

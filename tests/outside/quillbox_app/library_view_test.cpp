@@ -1,7 +1,7 @@
 // Quillbox.exe as a reader of several books: the books of a folder listed, a book saved before
 // the search index existed indexed on its first open with progress shown, a search across the
-// open books whose chosen result is selected and shown, the tree's icons, the status bar and the
-// window title.
+// open books whose chosen result is selected and shown, the tree's icons, the status bar (with
+// the reason an article cannot be read) and the window title.
 #include "outside/quillbox_app/book_viewer.h"
 #include "outside/quillbox_app/search_panel.h"
 #include "outside/quillbox_api/book_file.h"
@@ -234,6 +234,39 @@ TEST_F(LibraryViewTest, DamagedIndexIsRepairedWhenTheBookIsOpened) {
   viewer.Search()->SearchNow();
   ASSERT_EQ(viewer.Search()->Hits().size(), 1u);
   EXPECT_EQ(viewer.Search()->Hits()[0].hit.articleId, soupId_);
+}
+
+TEST_F(LibraryViewTest, AnArticleMissingAStoredResourceSaysWhyAndTheRestIsShown) {
+  std::int32_t damaged = 0;
+  {
+    auto kitchen = book::BookFile::Open(kitchen_.toStdString(), book::OpenMode::kExistingOnly);
+    book::ArticleContent bread = Article("Bread", "http://kitchen.example/bread", "<img src=loaf.png>");
+    bread.resources.push_back({"http://kitchen.example/loaf.png", "image/png", "\x89PNG loaf"});
+    damaged = kitchen->SaveArticle(0, bread);
+    ASSERT_NE(damaged, 0);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(kitchen_.toUtf8().constData(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM resource_blobs", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  BookViewer viewer;
+  viewer.show();
+  ASSERT_TRUE(viewer.OpenBook(kitchen_));
+  // Shown after another article: neither that one's page nor its address stays on offer.
+  ASSERT_TRUE(viewer.ShowArticle(soupId_));
+  ASSERT_TRUE(WaitForLoad(viewer.View()));
+  EXPECT_FALSE(viewer.ShowArticle(damaged));
+  EXPECT_EQ(viewer.StatusText(),
+            QString("Cannot read article %1: the stored copy of http://kitchen.example/loaf.png is "
+                    "missing from the book").arg(damaged));
+  EXPECT_FALSE(viewer.OpenOriginalAddress());
+  ASSERT_TRUE(WaitForLoad(viewer.View()));
+  EXPECT_FALSE(viewer.View()->url().isLocalFile()) << viewer.View()->url().toString().toStdString();
+  EXPECT_TRUE(viewer.ShowArticle(soupId_));
+  ASSERT_TRUE(WaitForLoad(viewer.View()));
+  EXPECT_TRUE(viewer.StatusText().startsWith("http://kitchen.example/onion")) << viewer.StatusText().toStdString();
+  EXPECT_TRUE(viewer.View()->url().isLocalFile());
 }
 
 }  // namespace

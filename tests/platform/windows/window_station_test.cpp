@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <thread>
 
 namespace {
@@ -109,21 +111,31 @@ TEST_F(WindowStationTest, SendRunsAtOnceWhilePostsWaitForTheQueueInTheirOrder) {
             (std::vector<ReceivedMessage>{{kSecond, 2, -2}, {kFirst, 1, -1}, {kThird, 3, -3}}));
 }
 
-TEST_F(WindowStationTest, PumpOneMessageTakesExactlyOneAndSkipsQuit) {
+// One message per call; a quit request is never taken by the pump, so the messages behind it
+// are still served one by one and the thread's loop ends on it afterwards.
+TEST_F(WindowStationTest, PumpOneMessageTakesExactlyOneAndLeavesQuitForTheLoop) {
   PublishedWindow window("pump");
   EXPECT_FALSE(PumpOneMessage());
   ASSERT_TRUE(PostMessage(window.handle, kFirst, 0, 0));
-  ASSERT_TRUE(PostMessage(window.handle, WM_QUIT, 0, 0));
+  ASSERT_TRUE(PostMessage(window.handle, WM_QUIT, 42, 0));
   ASSERT_TRUE(PostMessage(window.handle, kSecond, 0, 0));
 
   EXPECT_TRUE(PumpOneMessage());
   EXPECT_EQ(window.handler.Received(), (std::vector<ReceivedMessage>{{kFirst, 0, 0}}));
-  EXPECT_TRUE(PumpOneMessage());  // WM_QUIT: taken, not dispatched
-  EXPECT_EQ(window.handler.Count(), 1u);
-  EXPECT_TRUE(PumpOneMessage());
+  EXPECT_TRUE(PumpOneMessage());  // past the quit request, which stays
   EXPECT_EQ(window.handler.Received(),
             (std::vector<ReceivedMessage>{{kFirst, 0, 0}, {kSecond, 0, 0}}));
   EXPECT_FALSE(PumpOneMessage());
+  EXPECT_FALSE(PumpOneMessage());  // asked again: still not taken
+  EXPECT_EQ(window.handler.Count(), 2u);
+
+  // A loop that never ends on its own: only the kept quit request can end it in time.
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  giveUp.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 42);
+  EXPECT_EQ(window.handler.Count(), 2u) << "the quit request is not dispatched to the window";
 }
 
 TEST_F(WindowStationTest, PostsFromAnotherThreadArriveInOrderOnThePublishingThread) {

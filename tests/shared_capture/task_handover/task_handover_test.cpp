@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,9 @@ TaskRecord Task(const std::string& url) {
 // Plays Taskdock's window: counts message 2126, takes nothing.
 class CountingWindow final : public MessageHandler {
  public:
-  CountingWindow() { window_ = PublishWindow(this, kTaskdockWindowText, "Test"); }
+  explicit CountingWindow(const char* text = kTaskdockWindowText) {
+    window_ = PublishWindow(this, text, "Test");
+  }
   ~CountingWindow() override { UnpublishWindow(window_); }
   LRESULT HandleMessage(HWND, UINT message, WPARAM, LPARAM) override {
     if (message == kAddTasksFromFileMessage) ++received;
@@ -196,15 +200,49 @@ TEST_F(HandOver, ASenderWritesTheFileStoresThePathAndPosts) {
 }
 
 // A hand-over that is never taken is never overwritten; the sender gives up after its bound.
+// Meanwhile the sender's own windows are served.
 TEST_F(HandOver, ASenderGivesUpWhenThePreviousHandOverIsNeverTaken) {
   CountingWindow taskdock;
+  CountingWindow sender("A window of the sender");
   SetValue("/nowhere/earlier.qtl");
+  ASSERT_TRUE(PostMessage(FindWindow(nullptr, "A window of the sender"), kAddTasksFromFileMessage,
+                          0, 0));
   EXPECT_EQ(HandOverTask(Task("http://late.test/"), folder_.string() + "/",
                          std::chrono::milliseconds(300)),
             HandOverResult::kNotTaken);
+  EXPECT_EQ(sender.received, 1) << "the sender's thread went on serving its messages";
   EXPECT_EQ(Value(), "/nowhere/earlier.qtl");
   EXPECT_FALSE(fs::exists(HandOverFilePath()));
   EXPECT_NE(std::string(HandOverFailureText(HandOverResult::kNotTaken)), "");
+}
+
+// The wait for Taskdock's window pumps this thread's messages one at a time. A quit request posted
+// meanwhile is not lost there: the wait goes on until the window shows, serving the messages
+// behind the request, and the program's loop then ends with the request's code.
+TEST_F(HandOver, AQuitPostedWhileWaitingForTaskdockStillEndsTheLoop) {
+  CountingWindow host("A window of the host");
+  std::unique_ptr<CountingWindow> taskdock;
+  QTimer quit;
+  quit.setSingleShot(true);
+  QObject::connect(&quit, &QTimer::timeout, [&] {
+    PostMessage(FindWindow(nullptr, "A window of the host"), WM_QUIT, 42, 0);
+    PostMessage(FindWindow(nullptr, "A window of the host"), kAddTasksFromFileMessage, 0, 0);
+  });
+  QTimer appear;
+  appear.setSingleShot(true);
+  QObject::connect(&appear, &QTimer::timeout, [&] { taskdock = std::make_unique<CountingWindow>(); });
+  quit.start(100);
+  appear.start(400);
+  // No "Taskdock.exe" in that folder: only the window published by the timer can end the wait.
+  EXPECT_TRUE(EnsureTaskdockRuns(folder_.string() + "/"));
+  ASSERT_TRUE(taskdock);
+  EXPECT_EQ(host.received, 1) << "the message behind the quit request was served in the wait";
+
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  giveUp.start(20000);
+  EXPECT_EQ(QCoreApplication::exec(), 42);
 }
 
 }  // namespace
