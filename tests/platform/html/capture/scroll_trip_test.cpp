@@ -30,9 +30,7 @@ TEST(ScrollTrip, TheSettlerScrollsOnceAndBackToTheTop) {
   QWebEngineProfile profile;
   QuietPage page(&profile);
   QWebEngineView view;
-  view.setPage(&page);
-  view.resize(800, 600);
-  view.show();
+  test::ShowInWindow(view, page);
   WatchPageActivity(page);
   ASSERT_TRUE(test::LoadAndWait(page, QUrl(server.Url("/index.html"))));
   ASSERT_TRUE(RunScriptAndWait(page, kCountDescents));
