@@ -1,6 +1,7 @@
 #include "browser_host/browser_frame.h"
 
 #include "browser_host/host_page.h"
+#include "browser_host/image_store.h"
 #include "browser_host/web_browser.h"
 #include "platform/html/live/live_document.h"
 #include "platform/ui/window_widget.h"
@@ -21,6 +22,7 @@
 
 BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineView(this)) {
   view_->setPage(new HostPage(profile, view_));
+  images_ = std::make_unique<ImageStore>(view_->page());
   frameWindow_ = std::make_unique<SystemWindow>(*this, "Quillbox Browser", kBrowserFrameClass,
                                                 SystemWindow::kMainWindow);
   browser_ = WebBrowser::Create(view_, Handle());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class ImageStore;
 class QWebEngineProfile;
 class WebBrowser;
 
@@ -64,6 +65,7 @@ class BrowserFrame final : public QMainWindow {
   BandBar* deskBar_ = nullptr;
   std::unique_ptr<SystemWindow> addressWindow_;
   std::unique_ptr<DocumentWindow> content_;
+  std::unique_ptr<ImageStore> images_;  // the page's stored image copies (cache lookups)
   bool quitFired_ = false;
   std::unique_ptr<SystemWindow> frameWindow_;
 };

@@ -1,6 +1,7 @@
 #include "browser_host/host_page.h"
 
 #include "platform/html/capture/page_activity.h"
+#include "platform/html/live/live_designers.h"
 #include "platform/html/live/live_events.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/system_window.h"
@@ -104,4 +105,10 @@ bool HostPage::javaScriptPrompt(const QUrl& origin, const QString& message,
   if (dialog.exec() != QDialog::Accepted) return false;
   if (result) *result = dialog.textValue();
   return true;
+}
+
+void HostPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                        int line, const QString& source) {
+  if (qbx::live::AnswerBridgeConsoleMessage(this, message)) return;
+  QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
 }

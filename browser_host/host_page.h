@@ -27,6 +27,9 @@ class HostPage final : public QWebEnginePage {
   bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
   bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
                         QString* result) override;
+  // The document bridge's own messages (designers' mouse events) are its; others the engine's.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override;
 
  private:
   class OpenDialog;

@@ -7,6 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "shared_capture/article_saver/article_saver.h"
 #include "shared_capture/book_client/book_client.h"
+#include "shared_capture/page_save/page_save.h"
 #include "shared_capture/task_handover/task_handover.h"
 
 namespace {
@@ -30,20 +31,7 @@ void Open(const std::string& file) {
 
 }  // namespace
 
-void SavePage(IDispatch* document) {
-  if (BookClient::MainApplicationPresent()) {
-    if (ComPtr<IArticleSaver> saver = NewArticleSaver()) saver->SaveWholeDocument(document);
-    return;
-  }
-  std::string book;
-  int folderId = 0;
-  BookClient::DefaultTarget(book, folderId);
-  SaveRequest request{};
-  request.Values[SaveRequest::kFolderIndex] = folderId;
-  if (BookClient::SaveDocument(book.c_str(), document, &request) == 0) {
-    MessageBox(nullptr, BookClient::LoadText("strCannotSaveWebPage").c_str(), nullptr, MB_OK);
-  }
-}
+void SavePage(IDispatch* document) { SaveWholePage(document); }
 
 void SaveSelection(IDispatch* document) {
   if (!BookClient::MainApplicationPresent()) return;

@@ -2,6 +2,8 @@
 
 #include "browser_toolbar/band_common/band_info.h"
 #include "browser_toolbar/band_common/browser_access.h"
+#include "browser_toolbar/content_blocking/content_blocking.h"
+#include "browser_toolbar/hand_tool/hand_tool.h"
 #include "browser_toolbar/save_commands/save_commands.h"
 #include "browser_toolbar/server/band_classes.h"
 #include "browser_toolbar/server/module_counts.h"
@@ -14,9 +16,11 @@ ToolbarBand::ToolbarBand()
     : handTool_(ReadToolbarSwitch(kHandToolValue)),
       blockGif_(ReadToolbarSwitch(kBlockGifValue)),
       blockFlash_(ReadToolbarSwitch(kBlockFlashValue)),
+      hand_(std::make_unique<HandTool>(handTool_)),
       counted_(ModuleCounts()) {}
 
 ToolbarBand::~ToolbarBand() {
+  hand_.reset();  // its designer's owner is cleared first
   browser_.Reset();
   site_.Reset();
   windows_.reset();
@@ -95,6 +99,7 @@ HRESULT ToolbarBand::SetSite(IUnknown* site) {
   site_.Reset();
   if (!site) {
     browser_.Reset();  // the event connection stays until the browser reports quitting
+    hand_->SetBrowser(nullptr);
     return S_OK;
   }
   if (auto window = ComPtr<IOleWindow>::QueryFrom(site, IID_IOleWindow)) {
@@ -107,6 +112,7 @@ HRESULT ToolbarBand::SetSite(IUnknown* site) {
     }
   }
   if (browser_) ConnectEvents();
+  hand_->SetBrowser(browser_.Get());
   if (!siteWindow_) return E_FAIL;
   if (!windows_) windows_ = ToolbarWindows::Create(siteWindow_, *this);
   if (!windows_) return E_FAIL;
@@ -145,10 +151,15 @@ HRESULT ToolbarBand::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, V
     case DISPID_ONQUIT:
       DisconnectEvents();
       break;
-    // The page designer of the hand tool (252) and content blocking (259) hook in here; until
-    // they exist these events change nothing.
     case DISPID_NAVIGATECOMPLETE2:
+      hand_->AttachToDocument();
+      break;
     case DISPID_DOCUMENTCOMPLETE:
+      // The host reports a navigation as its load starts, while the old document still shows:
+      // the completed document gets its selection handler and cursor here.
+      hand_->AttachToDocument();
+      ApplyBlocking();
+      break;
     default:
       break;
   }
@@ -201,10 +212,21 @@ void ToolbarBand::OnDropDown(const QRect& buttonOnScreen) {
 
 void ToolbarBand::ToggleBlocking(int& flag, const char* name) {
   flag = !flag;
-  // Turning blocking on hides matching content of the current page (content blocking, still to
-  // come); turning it off reloads the page so hidden content comes back.
-  if (browser_ && !flag) browser_->Refresh();
   WriteToolbarSwitch(name, flag);
+  // Turning blocking on hides matching content of the current page; turning it off reloads the
+  // page so hidden content comes back.
+  if (!browser_) return;
+  if (flag)
+    ApplyBlocking();
+  else
+    browser_->Refresh();
+}
+
+void ToolbarBand::ApplyBlocking() {
+  // Keep the band alive through the pass: it waits for the page, and events run meanwhile.
+  AddRef();
+  ApplyContentBlocking(browser_.Get(), BlockingFlags(blockFlash_, blockGif_));
+  Release();
 }
 
 void ToolbarBand::OnCommand(unsigned command) {
@@ -218,6 +240,7 @@ void ToolbarBand::OnCommand(unsigned command) {
     case kCommandHandTool:
       handTool_ = !handTool_;
       WriteToolbarSwitch(kHandToolValue, handTool_);
+      hand_->RefreshCursor();
       break;
     case kCommandBlockFlash:
       ToggleBlocking(blockFlash_, kBlockFlashValue);

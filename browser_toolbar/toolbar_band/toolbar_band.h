@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class HandTool;
 class SaveMenu;
 
 // A marker the toolbar band can be found by; nothing calls it.
@@ -74,9 +75,10 @@ class ToolbarBand final : public IDeskBand,
   LONG MarkerSecond() override { return 0; }
   LONG MarkerThird() override { return 0; }
 
-  // For the tests and the host's diagnostics: the windows, while they exist.
+  // For the tests and the host's diagnostics: the windows, while they exist; the hand tool.
   HWND ReflectorWindow() const { return windows_ ? windows_->Reflector() : nullptr; }
   SaveMenu* LoadedSaveMenu() const { return saveMenu_.get(); }
+  const HandTool* Hand() const { return hand_.get(); }
 
  private:
   ~ToolbarBand();
@@ -91,6 +93,7 @@ class ToolbarBand final : public IDeskBand,
   ComPtr<IDispatch> CurrentDocument() const;
   bool PageHasSelection() const;
   void ToggleBlocking(int& flag, const char* name);
+  void ApplyBlocking();
 
   std::atomic<ULONG> references_{1};
   bool hasFocus_ = false;
@@ -105,5 +108,6 @@ class ToolbarBand final : public IDeskBand,
   ComPtr<IWebBrowser2> browser_;
   DWORD eventCookie_ = 0;
   std::unique_ptr<SaveMenu> saveMenu_;  // menu 1028, loaded at the first drop-down
+  std::unique_ptr<HandTool> hand_;      // the drag state and the page designer
   qbx::com::ServerObjectCount counted_;
 };

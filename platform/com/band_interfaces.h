@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/com/dispatch.h"
+#include "platform/input/screen_types.h"  // RECT
 
 // ---- the band's window -------------------------------------------------------------------------
 
@@ -24,13 +25,6 @@ class IOleWindow : public IUnknown {
 // {012DD920-7B26-11D0-8CA9-00A0C92DBFE8}
 inline constexpr IID IID_IDockingWindow = {0x012DD920, 0x7B26, 0x11D0,
                                            {0x8C, 0xA9, 0x00, 0xA0, 0xC9, 0x2D, 0xBF, 0xE8}};
-
-struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-};
 
 class IDockingWindow : public IOleWindow {
  public:

@@ -54,6 +54,12 @@ inline constexpr IID IID_IHTMLEmbedElement = {
 // {CD15E85C-6873-4612-B372-61042F652C36}
 inline constexpr IID IID_IHTMLImgElement = {
     0xCD15E85C, 0x6873, 0x4612, {0xB3, 0x72, 0x61, 0x04, 0x2F, 0x65, 0x2C, 0x36}};
+// {5B0A3E51-3C6B-4D2A-A0D4-6E1F2C7B9A13}
+inline constexpr IID IID_IHTMLDocument3 = {
+    0x5B0A3E51, 0x3C6B, 0x4D2A, {0xA0, 0xD4, 0x6E, 0x1F, 0x2C, 0x7B, 0x9A, 0x13}};
+// {9C4E2D77-8A1B-4F3C-B5E6-0D7A8B9C1F25}
+inline constexpr IID IID_IHTMLDocument5 = {
+    0x9C4E2D77, 0x8A1B, 0x4F3C, {0xB5, 0xE6, 0x0D, 0x7A, 0x8B, 0x9C, 0x1F, 0x25}};
 // {2BFDED8B-1510-4FCD-93DD-3AB589915133}
 inline constexpr IID IID_IHTMLEventObj = {
     0x2BFDED8B, 0x1510, 0x4FCD, {0x93, 0xDD, 0x3A, 0xB5, 0x89, 0x91, 0x51, 0x33}};
@@ -172,6 +178,25 @@ class IHTMLDocument2 : public IDispatch {
 
  protected:
   ~IHTMLDocument2() = default;
+};
+
+// Answered by live documents only.
+class IHTMLDocument3 : public IDispatch {
+ public:
+  virtual HRESULT get_documentElement(IHTMLElement** element) = 0;
+
+ protected:
+  ~IHTMLDocument3() = default;
+};
+
+// Answered by live documents only.
+class IHTMLDocument5 : public IDispatch {
+ public:
+  // "CSS1Compat" for a standards-mode document, "BackCompat" for a quirks-mode one.
+  virtual HRESULT get_compatMode(BSTR* value) = 0;
+
+ protected:
+  ~IHTMLDocument5() = default;
 };
 
 class IHTMLObjectElement : public IDispatch {

@@ -12,8 +12,8 @@ namespace {
 // Follows the pointer from the press on, until the button comes up.
 class PointerFollower final : public QObject {
  public:
-  explicit PointerFollower(QWidget* window)
-      : QObject(window), window_(window), startPointer_(QCursor::pos()), startWindow_(window->pos()) {
+  PointerFollower(QWidget* window, QPoint pressedAt)
+      : QObject(window), window_(window), startPointer_(pressedAt), startWindow_(window->pos()) {
     // The press that began the move holds the pointer for this window until the release.
     window->installEventFilter(this);
   }
@@ -41,11 +41,20 @@ class PointerFollower final : public QObject {
 }  // namespace
 
 BOOL BeginWindowMove(HWND window) {
+  const QPoint pointer = QCursor::pos();
+  return BeginWindowMove(window, POINT{pointer.x(), pointer.y()});
+}
+
+BOOL BeginWindowMove(HWND window, POINT pressedAt) {
   QWidget* widget = qbx::input::TrackedWidget(HandleNumber(window));
   if (!widget) return FALSE;
   widget = widget->window();
   if (widget->windowHandle() && widget->windowHandle()->startSystemMove()) return TRUE;
-  if (widget->findChild<PointerFollower*>(QString(), Qt::FindDirectChildrenOnly)) return TRUE;
-  new PointerFollower(widget);
+  // A move already under way goes on (the follower has no meta-object of its own, so it is told
+  // from the window's other children by its type).
+  for (const QObject* child : widget->children()) {
+    if (dynamic_cast<const PointerFollower*>(child)) return TRUE;
+  }
+  new PointerFollower(widget, QPoint(pressedAt.x, pressedAt.y));
   return TRUE;
 }

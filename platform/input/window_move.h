@@ -3,6 +3,9 @@
 // window follows the pointer itself until the button is released.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/input/screen_types.h"
 
 BOOL BeginWindowMove(HWND window);
+// The same from the point of the press that starts the move (as a caption's button-down message
+// carries it): the pointer may have gone on by the time the press is handled.
+BOOL BeginWindowMove(HWND window, POINT pressedAt);

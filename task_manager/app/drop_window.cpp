@@ -5,19 +5,17 @@
 #include "task_manager/app/content_drop_tasks.h"
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_display.h"
+#include "task_manager/clipboard_watcher/clipboard_watcher.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 
 namespace {
 
 constexpr int kTileWidth = 24;
 constexpr int kTileHeight = 30;
-constexpr int kTopStripHeight = 6;
 constexpr QRgb kAnimationMask = 0xFFFF00FF;  // magenta
 
 int ScreenWidth() {
@@ -38,10 +36,13 @@ DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT
       window_(*this, "", kDropWindowClass, SystemWindow::kMainWindow) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kTileWidth, kTileHeight);
+  setMouseTracking(true);  // the cursor follows the pointer between the top strip and the rest
+  gesture_ = std::make_unique<TargetGesture>(Handle());
   AddMessageHandlers();
 }
 
 DropWindow::~DropWindow() {
+  if (clipboardWatcher_) clipboardWatcher_->Leave();
   if (tray_) tray_->Remove();
   if (Handle()) KillTimer(Handle(), kRunnerTimerId);
 }
@@ -55,6 +56,7 @@ void DropWindow::Initialize(const std::string& settingsFile,
   pausedIcon_ = res::Icon(res::kIconPaused);
   finishedIcon_ = res::Icon(res::kIconFinished);
   dragCursorImage_ = res::CursorImage(res::kCursorDrag);
+  dragCursor_ = res::Cursor(res::kCursorDrag);
   // 2. the tray menu is built each time it is shown, from the menu table.
   // 3. the animation frames of bitmap 130
   animationIcons_ = res::FramesFromStrip(res::Bitmap(res::kBitmapAnimation), 16, kAnimationMask);
@@ -76,6 +78,8 @@ void DropWindow::Initialize(const std::string& settingsFile,
   } else if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) {
     tasks_.Load(automaticTaskFile);
   }
+  // 10. the clipboard viewer chain, collecting nothing of what is on the clipboard now
+  clipboardWatcher_ = AttachClipboardWatcher(window_, settingsFile, AppendToTaskList(tasks_));
   // 11. place and visibility
   const int left = ReadInt(settingsFile, "DragAndDropWnd", "Left", ScreenWidth() - 120);
   const int top = ReadInt(settingsFile, "DragAndDropWnd", "Top", 120);
@@ -126,34 +130,4 @@ QIcon DropWindow::IconForNumber(int number) const {
 
 std::string DropWindow::Text(const char* key) const {
   return services_.loadText ? services_.loadText(key) : std::string();
-}
-
-void DropWindow::paintEvent(QPaintEvent*) {
-  if (background_.isNull())
-    background_ = taskdock_resources::Bitmap(taskdock_resources::kBitmapDropWindow);
-  QPainter painter(this);
-  if (!background_.isNull()) painter.drawPixmap(0, 0, background_);
-  // The drag cursor's image rests on the tile while no target gesture holds the mouse; for the
-  // 24 x 30 tile it lands at (-4, 2) and is partly cut off, as intended.
-  if (!dragCursorImage_.isNull()) {
-    const int x = (width() - dragCursorImage_.width()) / 2;
-    const int y = kTopStripHeight + (height() - kTopStripHeight - dragCursorImage_.height()) / 2;
-    painter.drawPixmap(x, y, dragCursorImage_);
-  }
-}
-
-void DropWindow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) {
-    if (services_.showTrayMenu) services_.showTrayMenu(event->globalPosition().toPoint());
-    return;
-  }
-  QWidget::mousePressEvent(event);
-}
-
-void DropWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    OnCommand(kCommandOpenMainApplication);
-    return;
-  }
-  QWidget::mouseDoubleClickEvent(event);
 }

@@ -6,8 +6,10 @@
 
 #include "platform/tray/tray_icon.h"
 #include "platform/ui/system_window.h"
+#include "shared_capture/target_gesture/target_gesture.h"
 #include "task_manager/app/add_tasks_from_file.h"
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class ClipboardWatcher;
 class TaskList;
 class TaskRunner;
 
@@ -37,6 +40,8 @@ class DropWindow final : public QWidget {
     // Tasks failed since start, and the name of their log, for the tray tip.
     std::function<int()> failedCount;
     std::string failedLogName;
+    // The end of a target gesture over a browser content window: that window's page is saved.
+    std::function<void(HWND window)> savePageOfWindow;
   };
 
   // `owner` is the hidden main window; the tile is a tool window owned by it, so it gets no
@@ -45,8 +50,8 @@ class DropWindow final : public QWidget {
              Services services);
   ~DropWindow() override;
 
-  // Creation steps 1 to 8 and 11 of the drop window (quick save, the clipboard chain and the
-  // drop target join with their own pieces).
+  // Creation steps 1 to 8 and 10 to 12 of the drop window (quick save, the clipboard watcher and
+  // the drop target join with their own pieces).
   void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
 
   HWND Handle() const { return window_.Handle(); }
@@ -63,9 +68,13 @@ class DropWindow final : public QWidget {
   void SetTileVisible(bool visible);
 
  protected:
+  // The tile's painting, mouse and opacity (drop_window_tile.cpp).
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The handlers of the tray, the runner's timer, the task list and the hand-over, and the
@@ -89,7 +98,10 @@ class DropWindow final : public QWidget {
   QIcon finishedIcon_;
   QPixmap background_;  // loaded at the first paint
   QPixmap dragCursorImage_;
+  QCursor dragCursor_;
+  std::unique_ptr<TargetGesture> gesture_;
   int frameIndex_ = 0;
+  std::unique_ptr<ClipboardWatcher> clipboardWatcher_;
   // Last: unpublished before the members its handlers use go.
   SystemWindow window_;
 };

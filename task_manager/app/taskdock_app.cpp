@@ -1,13 +1,17 @@
 #include "task_manager/app/taskdock_app.h"
 
+#include "shared_capture/page_save/page_save.h"
 #include "shared_capture/settings/settings.h"
 #include "task_manager/app/automatic_task_file.h"
 #include "task_manager/app/drop_window.h"
 #include "task_manager/app/failed_tasks.h"
 #include "task_manager/app/hidden_main_window.h"
+#include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_commands.h"
 #include "task_manager/app/tray_menu.h"
 #include "task_manager/dialogs/task_dialog_commands.h"
+#include "task_manager/options/options_pages.h"
+#include "task_manager/options/options_sheet.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -69,12 +73,17 @@ void TaskdockApp::Start() {
     if (commands_) commands_->Run(command);
   };
   services.showTrayMenu = [this](QPoint at) { ShowMenu(at); };
+  services.savePageOfWindow = SavePageOfWindow;
   drop_ = new DropWindow(mainWindow_.get(), tasks_, runner_.get(), taskbarCreated_,
                          std::move(services));
   dialogs_ = std::make_unique<TaskDialogCommands>(tasks_, mainWindow_.get());
   TrayCommands::Services commandServices;
   commandServices.other = [this](UINT command) {
-    if (dialogs_) dialogs_->Run(command);
+    if (dialogs_ && dialogs_->Run(command)) return;
+    if (command == kCommandOptions) {
+      RunOptionsSheet(mainWindow_.get(), drop_->Handle(), TaskdockOptionsPages(paths_.settingsFile),
+                      loadText_);
+    }
   };
   commands_ = std::make_unique<TrayCommands>(tasks_, *drop_, paths_.programFolder,
                                              paths_.settingsFile, std::move(commandServices));

@@ -17,4 +17,7 @@ class OptionsPage {
   virtual void OnInitPage() = 0;
   // The sheet's OK, for a page that was shown: writes the page's values.
   virtual void OnOK() = 0;
+  // Leaving the page (another tab, or OK while it is the current one): false keeps the user on
+  // it, after the page has said what is wrong, and OK then writes nothing.
+  virtual bool OnKillActive() { return true; }
 };

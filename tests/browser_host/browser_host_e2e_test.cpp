@@ -16,6 +16,7 @@
 #include "shared_capture/document_access/document_access.h"
 #include "shared_capture/settings/settings.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
+#include "tests/shared_capture/document_access/document_title.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
 #include "tests/support/program_folder.h"
@@ -41,25 +42,7 @@ const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr char kReflectorClass[] = "ExpressToolBarClass";
 constexpr char kBrowserFrameClass[] = "IEFrame";
 
-bool WaitFor(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    PumpEvents(50);
-  }
-  return done();
-}
-
-std::string DocumentTitle(HWND content) {
-  IHTMLDocument2* document = nullptr;
-  if (!DocumentFromWindow(content, &document) || !document) return {};
-  BSTR title = nullptr;
-  document->get_title(&title);
-  std::string text = Utf8FromBstr(title);
-  SysFreeString(title);
-  document->Release();
-  return text;
-}
+using qbx::capture::test::WaitFor;
 
 void WriteRegistryText(HKEY root, const std::string& subkey, const char* name, const std::string& data) {
   ASSERT_TRUE(WriteRegText(root, subkey.c_str(), name, data.c_str()));

@@ -21,17 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString VisibleWindow(const QString& name) {
-  return RunTool("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
-}
-
 // Presses keys in the window that has the keyboard focus, as a person types.
 void Keys(const QStringList& keys) {
   QStringList args{"key", "--delay", "60"};

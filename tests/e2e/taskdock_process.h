@@ -33,6 +33,11 @@ std::string ReadFile(const std::string& path);
 std::string IniText(const std::string& file, const char* section, const char* key,
                     const char* fallback = "<missing>");
 
+// Runs a tool (xdotool, xprop, ...) to its end, at most 10 s; its output, trimmed.
+QString RunTool(const QString& program, const QStringList& args);
+// The first mapped X window whose name matches `name` (xdotool's pattern), "" when none.
+QString VisibleWindow(const QString& name);
+
 // The URLs of a task file's tasks 0 to Count - 1, in order.
 std::vector<std::string> TaskUrls(const std::string& taskFile);
 

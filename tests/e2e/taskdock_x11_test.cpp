@@ -19,13 +19,6 @@ namespace {
 
 constexpr const char* kWindowText = kTaskdockWindowText;
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // The X window of the tile while it is mapped, "" while it is not.
 QString VisibleTile() {
   return RunTool("xdotool", {"search", "--onlyvisible", "--name", kWindowText}).section('\n', 0, 0);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace qbx::test_support {
 
@@ -23,6 +24,21 @@ std::filesystem::path ScratchPath(const std::string& folder, const std::string& 
   const std::filesystem::path dir = std::filesystem::path(temp && *temp ? temp : "/tmp") / folder;
   std::filesystem::create_directories(dir);
   return dir / name;
+}
+
+std::map<std::string, std::string> IniKeys(const std::filesystem::path& path) {
+  std::map<std::string, std::string> keys;
+  std::istringstream lines(ReadFileBytes(path));
+  std::string line, section;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 1 && line.front() == '[') {
+      section = line.substr(1, line.find(']') - 1);
+    } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
+      keys[section + "/" + line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return keys;
 }
 
 }  // namespace qbx::test_support

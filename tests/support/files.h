@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace qbx::test_support {
@@ -13,5 +14,7 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 // `name` inside the folder `folder` of $TMPDIR (else /tmp), the folder made when missing.
 std::filesystem::path ScratchPath(const std::string& folder, const std::string& name);
+// Every "key=value" line of an ini file as "section/key" -> value, to compare whole files.
+std::map<std::string, std::string> IniKeys(const std::filesystem::path& path);
 
 }  // namespace qbx::test_support

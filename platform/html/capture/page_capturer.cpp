@@ -343,32 +343,7 @@ bool LoadLazyContent(QWebEnginePage& page, int timeoutMs) {
   }
 }
 
-std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
-                                       const CaptureOptions& options) {
-  QPointer<QWebEnginePage> guard(&page);
-  // A page that does not answer is left to the steps below, which wait for it in their turn.
-  const auto contentType = RunScriptAndWait(page, "document.contentType");
-  if (guard.isNull()) {
-    SetError(error, "the page went away");
-    return std::nullopt;
-  }
-  const QString type = contentType ? contentType->toString() : QString();
-  if (type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/"))
-    return CaptureMediaDocument(page, type, options, error);
-
-  // Images that are still loading at the time-out are simply missing from the archive.
-  LoadLazyContent(page, options.loadWaitMs);
-  if (guard.isNull()) {
-    SetError(error, "the page went away");
-    return std::nullopt;
-  }
-
-  LinkPageIcon(page);
-  if (guard.isNull()) {
-    SetError(error, "the page went away");
-    return std::nullopt;
-  }
-
+std::optional<MimeArchive> SavePageArchive(QWebEnginePage& page, int saveWaitMs, QString* error) {
   QTemporaryDir folder(QDir::tempPath() + "/" + kCaptureFolderPrefix + "XXXXXX");
   if (!folder.isValid()) {
     SetError(error, "cannot create a temporary folder: " + folder.errorString());
@@ -402,18 +377,16 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
         download->accept();
         finish();
       });
-  MarkStylePlaces(page, true);
   page.save(archivePath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
   if (!state.finished) {
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &state.loop, &QEventLoop::quit);
     QObject::connect(&page, &QObject::destroyed, &state.loop, &QEventLoop::quit);
-    timeout.start(options.saveWaitMs);
+    timeout.start(saveWaitMs);
     state.loop.exec();
   }
   QObject::disconnect(connection);
-  if (!guard.isNull()) MarkStylePlaces(page, false);
   if (!state.finished) {
     SetError(error, "the browser engine did not write the page in time");
     return std::nullopt;
@@ -428,11 +401,40 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     SetError(error, "cannot read the saved page: " + file.errorString());
     return std::nullopt;
   }
-  const auto mime = ParseMimeArchive(file.readAll());
-  if (!mime) {
-    SetError(error, "the saved page is not a multipart archive");
+  auto mime = ParseMimeArchive(file.readAll());
+  if (!mime) SetError(error, "the saved page is not a multipart archive");
+  return mime;
+}
+
+std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
+                                       const CaptureOptions& options) {
+  QPointer<QWebEnginePage> guard(&page);
+  // A page that does not answer is left to the steps below, which wait for it in their turn.
+  const auto contentType = RunScriptAndWait(page, "document.contentType");
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
     return std::nullopt;
   }
+  const QString type = contentType ? contentType->toString() : QString();
+  if (type.startsWith("image/") || type.startsWith("video/") || type.startsWith("audio/"))
+    return CaptureMediaDocument(page, type, options, error);
+
+  // Images that are still loading at the time-out are simply missing from the archive.
+  LoadLazyContent(page, options.loadWaitMs);
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
+    return std::nullopt;
+  }
+
+  LinkPageIcon(page);
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
+    return std::nullopt;
+  }
+  MarkStylePlaces(page, true);
+  const auto mime = SavePageArchive(page, options.saveWaitMs, error);
+  if (!guard.isNull()) MarkStylePlaces(page, false);
+  if (!mime) return std::nullopt;
   auto archive = PageArchiveFromMime(*mime);
   if (!archive) {
     SetError(error, "the saved page has no HTML document");

@@ -5,6 +5,7 @@
 // loop runs meanwhile).
 #pragma once
 
+#include "platform/html/capture/mime_archive.h"
 #include "platform/html/capture/page_archive.h"
 
 #include <QString>
@@ -24,6 +25,11 @@ struct CaptureOptions {
 
 std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error = nullptr,
                                        const CaptureOptions& options = {});
+
+// Only the last step: the engine writes the page as it stands into its single-file archive (in a
+// private temporary folder, removed again), read back. Nothing on the page is changed or loaded.
+std::optional<MimeArchive> SavePageArchive(QWebEnginePage& page, int saveWaitMs,
+                                           QString* error = nullptr);
 
 // True for the engine's download request that CapturePage itself asked for. A host that handles
 // its profile's downloads (asking the user where to save) must leave these alone.

@@ -1,12 +1,16 @@
 #include "platform/html/live/live_document.h"
 
+#include "platform/com/com_ptr.h"
 #include "platform/html/capture/page_capturer.h"
 #include "platform/html/capture/page_load.h"
 #include "platform/html/live/live_bridge.h"
+#include "platform/html/live/live_designers.h"
 #include "platform/html/live/live_elements.h"
 #include "platform/html/live/live_events.h"
 #include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_object.h"
+
+#include <QWebEngineView>
 
 #include <optional>
 
@@ -73,23 +77,49 @@ class LiveWindow final : public IHTMLWindow2, public IHTMLWindow3 {
     return S_OK;
   }
   HRESULT get_document(IHTMLDocument2** document) override;
-  HRESULT get_screenLeft(LONG* value) override { return Number("w.screenX", value); }
-  HRESULT get_screenTop(LONG* value) override { return Number("w.screenY", value); }
+  HRESULT get_screenLeft(LONG* value) override { return ScreenCoordinate(0, value); }
+  HRESULT get_screenTop(LONG* value) override { return ScreenCoordinate(1, value); }
 
  private:
   ~LiveWindow() = default;
-  HRESULT Number(const char* expression, LONG* value) {
+  // Where the frame's content lies on the screen: the page area's position (the script's own
+  // screenX and screenY name the top-level window's), plus the places of the frame elements it
+  // lies in. A page without a view answers the script's window position.
+  HRESULT ScreenCoordinate(int axis, LONG* value) {
     if (!value) return E_POINTER;
     *value = 0;
-    const auto answer = RunInFrame(target_, QString("return %1;").arg(expression));
-    if (!answer) return E_FAIL;
-    *value = answer->toInt();
+    QWebEngineView* view = target_.page.isNull() ? nullptr : QWebEngineView::forPage(target_.page);
+    if (!view) {
+      const auto answer = RunInFrame(target_, axis == 0 ? "return w.screenX;" : "return w.screenY;");
+      if (!answer) return E_FAIL;
+      *value = answer->toInt();
+      return S_OK;
+    }
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    LONG offset = 0;
+    if (!target_.framePath.empty()) {
+      const auto answer = RunInFrame(
+          target_, "var x = 0, y = 0, f = w;"
+                   "while (f !== f.parent) { var e = f.frameElement; if (!e) return null;"
+                   "  var r = e.getBoundingClientRect(); x += r.left + e.clientLeft;"
+                   "  y += r.top + e.clientTop; f = f.parent; }"
+                   "return [Math.round(x), Math.round(y)];");
+      if (!answer) return E_FAIL;
+      const QVariantList place = answer->toList();
+      if (place.size() != 2) return E_FAIL;
+      offset = place[axis].toInt();
+    }
+    *value = (axis == 0 ? origin.x() : origin.y()) + offset;
     return S_OK;
   }
   LiveTarget target_;
 };
 
-class LiveDocument final : public IHTMLDocument2, public IPageContent {
+class LiveDocument final : public IHTMLDocument2,
+                           public IHTMLDocument3,
+                           public IHTMLDocument5,
+                           public IServiceProvider,
+                           public IPageContent {
   QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
@@ -99,6 +129,13 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     if (!object) return E_POINTER;
     if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IHTMLDocument2) {
       *object = static_cast<IHTMLDocument2*>(this);
+    } else if (riid == IID_IHTMLDocument3) {
+      *object = static_cast<IHTMLDocument3*>(this);
+    } else if (riid == IID_IHTMLDocument5) {
+      *object = static_cast<IHTMLDocument5*>(this);
+    } else if (riid == IID_IServiceProvider && target_.framePath.empty()) {
+      // The edit services: designers see the top document's events.
+      *object = static_cast<IServiceProvider*>(this);
     } else if (riid == IID_IPageContent && target_.framePath.empty()) {
       // Only the page as a whole can be captured; its frames are part of it.
       *object = static_cast<IPageContent*>(this);
@@ -127,6 +164,27 @@ class LiveDocument final : public IHTMLDocument2, public IPageContent {
     if (handles.empty()) return S_FALSE;
     *body = new LiveElement(target_, handles.front());
     return S_OK;
+  }
+  HRESULT get_documentElement(IHTMLElement** element) override {
+    if (!element) return E_POINTER;
+    *element = nullptr;
+    const auto answer = RunInFrame(
+        target_, "var e = d.documentElement; return e ? [[reg(e), e.tagName.toUpperCase()]] : [];");
+    if (!answer) return E_FAIL;
+    const auto handles = ReadHandles(*answer);
+    if (handles.empty()) return S_FALSE;
+    *element = new LiveElement(target_, handles.front());
+    return S_OK;
+  }
+  HRESULT get_compatMode(BSTR* value) override {
+    return TextResult(value, RunInFrame(target_, "return d.compatMode;"));
+  }
+  HRESULT QueryService(REFGUID service, REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (service != SID_SHTMLEditServices || target_.page.isNull()) return E_NOINTERFACE;
+    const auto services = ComPtr<IHTMLEditServices>::Adopt(NewEditServices(target_.page.data()));
+    return services->QueryInterface(riid, object);
   }
   HRESULT get_title(BSTR* value) override { return TextResult(value, RunInFrame(target_, "return d.title;")); }
   HRESULT get_URL(BSTR* value) override { return TextResult(value, RunInFrame(target_, "return d.URL;")); }

@@ -8,11 +8,15 @@
 #include "platform/input/mouse_capture.h"
 #include "platform/input/window_frame.h"
 #include "platform/input/window_functions.h"
+#include "platform/input/window_move.h"
 #include "platform/input/window_opacity.h"
 #include "platform/module/module.h"
 #include "platform/ui/system_window.h"
 
 #include <QClipboard>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -175,6 +179,33 @@ TEST_F(InputOffscreen, CaptureFrameAndOpacity) {
   EXPECT_EQ(WindowAlpha(tile.Handle()), 255);
   EXPECT_FALSE(set(tile.Handle(), 0xFF00FF, 0, LWA_COLORKEY));
   FreeLibrary(user32);
+}
+
+// Without a window manager the window follows the pointer from the press's point, even when
+// the pointer has gone on before the press is handled and the window has other child objects.
+TEST_F(InputOffscreen, AMoveFollowsThePointerFromThePressPoint) {
+  RecordingWindow tile("Tile");
+  tile.setWindowFlags(Qt::FramelessWindowHint);
+  tile.setGeometry(500, 500, 24, 30);
+  new QTimer(&tile);  // a child object that is no move under way
+  tile.show();
+  const auto moveTo = [&tile](QPoint global) {
+    QMouseEvent move(QEvent::MouseMove, tile.mapFromGlobal(QPointF(global)), QPointF(global),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tile, &move);
+  };
+  QCursor::setPos(530, 520);  // where the pointer is by now
+  ASSERT_TRUE(BeginWindowMove(tile.Handle(), POINT{510, 502}));
+  moveTo({560, 530});
+  EXPECT_EQ(tile.pos(), QPoint(550, 528));
+  moveTo({610, 552});
+  EXPECT_EQ(tile.pos(), QPoint(600, 550));
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(12, 3), QPointF(610, 552), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&tile, &release);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  moveTo({700, 700});
+  EXPECT_EQ(tile.pos(), QPoint(600, 550)) << "the move ends with the release";
 }
 
 }  // namespace

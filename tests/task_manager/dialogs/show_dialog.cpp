@@ -1,4 +1,4 @@
-// Shows one dialog of Taskdock or of the book tree for a person to look at (scripts/
+// Shows one dialog of Taskdock (or a page of its options sheet) or of the book tree for a person to look at (scripts/
 // dialog-screenshots): show_dialog <number> [book]. The book (made when missing, with a few
 // folders) is the default target; the task list holds two tasks.
 #include "outside/quillbox_api/book_file.h"
@@ -8,6 +8,8 @@
 #include "shared_capture/book_tree/select_folder_dialog.h"
 #include "shared_capture/settings/settings.h"
 #include "task_manager/dialogs/task_dialog_commands.h"
+#include "task_manager/options/options_pages.h"
+#include "task_manager/options/options_sheet.h"
 #include "task_manager/task_list/task_list.h"
 
 #include <QApplication>
@@ -58,6 +60,14 @@ int main(int argc, char** argv) {
       SelectFolderDialog dialog;
       dialog.SetBookPath(book);
       dialog.DoModal();
+      break;
+    }
+    case 1010:
+    case 1016: {
+      OptionsSheet sheet(nullptr, TaskdockOptionsPages(SettingsFile()),
+                         [](const char* key) { return BookClient::LoadText(key); });
+      sheet.SetStartPage(number == 1010 ? 0 : 1);
+      sheet.DoModal();
       break;
     }
     default: return 2;

@@ -1,5 +1,9 @@
 #include "tests/platform/html/capture/web_test_support.h"
 
+#include "platform/html/capture/script_runner.h"
+
+#include <QDeadlineTimer>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -33,6 +37,15 @@ void OfflineGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   if (scheme == "file" || scheme == "data") return;
   blocked.append(info.requestUrl().toString());
   info.block(true);
+}
+
+bool WaitFor(const std::function<bool()>& done, int limitMs) {
+  QDeadlineTimer deadline(limitMs);
+  while (!deadline.hasExpired()) {
+    if (done()) return true;
+    PumpEvents(50);
+  }
+  return done();
 }
 
 }  // namespace qbx::capture::test

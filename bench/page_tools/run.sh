@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Times content blocking on a page of 1,000 images and the hand tool following a 120-moves-a-second
+# drag (see page_tools_bench.cpp). Usage: bench/page_tools/run.sh [--runs N] [--build DIR]
+# Everything happens in a fresh folder that is removed at the end; the pages are served by
+# python3's http.server on 127.0.0.1; without a DISPLAY the whole run goes under xvfb-run.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+. "$repo/bench/local_site.sh"
+bench_runs_and_build "$@"
+driver="$build/bench/page_tools_bench"
+[ -x "$driver" ] || { echo "build first: cmake --build build --target page_tools_bench" >&2; exit 1; }
+bench_sandbox page-tools-bench
+python3 "$here/gen_pages.py" "$work/site"
+bench_serve blocking.html
+"$driver" blocking "http://127.0.0.1:$port/blocking.html" "$runs" 2>/dev/null
+"$driver" hand "http://127.0.0.1:$port/hand.html" "$runs" 2>/dev/null
