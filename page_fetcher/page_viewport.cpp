@@ -1,5 +1,6 @@
 #include "page_fetcher/page_viewport.h"
 
+#include <QGuiApplication>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -12,6 +13,16 @@ PageViewport::PageViewport(QWebEnginePage& page, QSize size)
   view_->setPage(&page_);
   view_->resize(size);
   QObject::connect(&page_, &QWebEnginePage::loadStarted, view_.get(), [this] { ShowToScripts(); });
+  // The engine makes a page's next frame only once its view has drawn the last one. A view that
+  // is never shown draws none, so after its first few frames the page would get no more animation
+  // frames, scroll events or intersection observations (scroll-driven loaders would never load).
+  // Drawing one pixel of the view into a picture now and then keeps the frames coming. A view that
+  // cannot draw (the offscreen platform has no graphics for it) stops trying: each try is costly.
+  frames_.setInterval(kFrameIntervalMs);
+  QObject::connect(&frames_, &QTimer::timeout, view_.get(), [this] {
+    if (view_->grab(QRect(0, 0, 1, 1)).isNull()) frames_.stop();
+  });
+  if (QGuiApplication::platformName() != "offscreen") frames_.start();
 }
 
 PageViewport::~PageViewport() {

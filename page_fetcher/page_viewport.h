@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QSize>
+#include <QTimer>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ class PageViewport {
   void ShowToScripts();
 
  private:
+  static constexpr int kFrameIntervalMs = 16;
+
   QWebEnginePage& page_;
   std::unique_ptr<QWebEngineView> view_;
+  QTimer frames_;  // draws the view off screen, so that the engine goes on making frames
 };

@@ -2,7 +2,8 @@
 # Times the way of one address into a book, for a local page of about 1 MB with 30 images:
 #   1. Linkpost to the article stored: Linkpost.exe hands the address to a running Taskdock, whose
 #      runner starts Fetchling, which has the page saved by the ArticleSaver; timed until
-#      `bookctl list` shows the new article. Median of several runs.
+#      `bookctl list` shows the new article. Median of several runs; the same for the pages of
+#      tests/data/shown_pages, median over pages and runs, and the slowest.
 #   2. Fetchling alone, started on a written fetch request until it has ended (saved, Finished=1),
 #      beside `chromium --headless --dump-dom` printing the same page's DOM, in the same run;
 #      medians and their ratio.
@@ -26,6 +27,14 @@ export QBX_TRAY_STATUS_FILE="$work/tray-status.ini"
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
 python3 "$here/gen_page.py" "$work/site"
+# The set of pages whose look depends on how they are shown (scripts after the load, lazy loaders,
+# style order, web fonts), as the shown-page tests serve them.
+mkdir -p "$work/site/shown/fonts"
+cp "$repo/tests/data/shown_pages/"* "$work/site/shown/"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$work/site/shown/fonts/text.ttf"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf "$work/site/shown/fonts/hangul.ttf"
+shown_pages=()
+for file in "$work/site/shown/"*.html; do shown_pages+=("shown/$(basename "$file")"); done
 bench_serve index.html
 page="http://127.0.0.1:$port/index.html"
 page_bytes=$(du -cb "$work/site/index.html" "$work/site/style.css" "$work/site/img"/*.png | tail -n 1 | cut -f1)
@@ -38,18 +47,29 @@ articles() { bench_articles "$book"; }
 taskdock_pid=$!
 bench_pids+=("$taskdock_pid")
 until "$bin/platformctl" window find QuillboxExpress_Taskdock_Window >/dev/null 2>&1; do sleep 0.1; done
-linkpost_times=()
-for run in $(seq 0 "$runs"); do  # run 0 warms the caches and is not counted
+# Seconds from Linkpost to the article of the address stored.
+linkpost_to_article() {
+  local before start end deadline
   before=$(articles)
   start=$(now)
-  "$bin/Linkpost.exe" "$page?run=$run"
+  "$bin/Linkpost.exe" "$1"
   deadline=$(( $(date +%s) + 200 ))
   until [ "$(articles)" -gt "$before" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || { echo "no article arrived for run $run" >&2; exit 1; }
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "no article arrived for $1" >&2; exit 1; }
     sleep 0.02
   done
   end=$(now)
-  [ "$run" -eq 0 ] || linkpost_times+=("$(awk "BEGIN { print $end - $start }")")
+  awk "BEGIN { print $end - $start }"
+}
+linkpost_times=()
+shown_times=()
+for run in $(seq 0 "$runs"); do  # run 0 warms the caches and is not counted
+  seconds=$(linkpost_to_article "$page?run=$run")
+  [ "$run" -eq 0 ] || linkpost_times+=("$seconds")
+  for shown in "${shown_pages[@]}"; do
+    seconds=$(linkpost_to_article "http://127.0.0.1:$port/$shown?run=$run")
+    [ "$run" -eq 0 ] || shown_times+=("$seconds")
+  done
 done
 # Let the last Fetchling end before Fetchling is timed on its own.
 until [ "$(grep -s '^Finished=' "$XDG_DATA_HOME/Quillbox/ForSaving.ini")" = "Finished=1" ]; do sleep 0.05; done
@@ -71,9 +91,12 @@ for run in $(seq 0 "$runs"); do
 done
 
 linkpost=$(printf '%s\n' "${linkpost_times[@]}" | median)
+shown=$(printf '%s\n' "${shown_times[@]}" | median)
+slowest=$(printf '%s\n' "${shown_times[@]}" | sort -g | tail -n 1)
 fetchling=$(printf '%s\n' "${fetchling_times[@]}" | median)
 printf 'page: %s bytes (markup, style sheet, 30 images); %s runs after one warm-up\n' "$page_bytes" "$runs"
 printf '%-44s %8.2f s\n' "Linkpost to article stored (median)" "$linkpost"
+printf '%-44s %8.2f s (slowest %.2f s)\n' "the same, ${#shown_pages[@]} shown pages (median)" "$shown" "$slowest"
 printf '%-44s %8.2f s\n' "Fetchling start to saved and ended (median)" "$fetchling"
 if [ -n "$chromium" ]; then
   dump=$(printf '%s\n' "${chromium_times[@]}" | median)

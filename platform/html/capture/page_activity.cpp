@@ -19,7 +19,8 @@ constexpr int kPollMs = 50;
 const char kWatchScript[] = R"JS(
 (function () {
   if (window.__qbxActivity) return;
-  var state = { requests: 0, timers: 0, last: performance.now(), scrolling: false };
+  var state = { requests: 0, timers: 0, last: performance.now(), scrolling: false, scrolled: false,
+                loaded: new Set() };
   Object.defineProperty(window, '__qbxActivity', { value: state, enumerable: false });
   function touch() { state.last = performance.now(); }
 
@@ -65,6 +66,18 @@ const char kWatchScript[] = R"JS(
     try { return send.apply(this, arguments); } catch (e) { done(); throw e; }
   };
 
+  // Every resource the page loaded, also past the timeline's buffer (the capture stores only the
+  // web fonts the page actually loaded).
+  if (window.PerformanceObserver) {
+    try {
+      new PerformanceObserver(function (list) {
+        list.getEntries().forEach(function (entry) {
+          if (!(entry.responseStatus >= 400)) state.loaded.add(entry.name);
+        });
+      }).observe({ type: 'resource', buffered: true });
+    } catch (e) {}
+  }
+
   new MutationObserver(touch).observe(document, {
     childList: true, subtree: true, attributes: true, characterData: true });
 
@@ -103,6 +116,7 @@ const char kScrollThroughScript[] = R"JS(
   var height = document.documentElement.scrollHeight, step = Math.max(100, window.innerHeight * 0.9);
   if (window.innerHeight <= 0 || height <= window.innerHeight) return false;
   var y = 0, steps = 0;
+  s.scrolled = true;
   (function next() {
     y += step;
     if (y >= height + step || ++steps > 60) { window.scrollTo(0, 0); return; }
@@ -116,7 +130,7 @@ const char kScrollThroughScript[] = R"JS(
 const char kScrollingQuery[] = R"JS(
 (function () {
   var s = window.__qbxActivity;
-  return !s || s.scrolling || !!window.onscroll || !!document.onscroll;
+  return !s || (!s.scrolled && (s.scrolling || !!window.onscroll || !!document.onscroll));
 })()
 )JS";
 

@@ -49,7 +49,8 @@ class PageSettler final : public QObject {
   bool done_ = false;
 };
 
-// Whether the page has anything that scrolling loads; true for a page that is not watched.
+// Whether the page has anything that scrolling loads and has not been scrolled through by a
+// PageSettler yet; true for a page that is not watched.
 bool WaitsForScrolling(QWebEnginePage& page);
 
 }  // namespace qbx::capture

@@ -4,6 +4,7 @@
 #include "platform/html/capture/file_page.h"
 #include "platform/html/capture/page_activity.h"
 #include "platform/html/capture/script_runner.h"
+#include "platform/html/capture/style_places.h"
 
 #include <algorithm>
 
@@ -30,8 +31,8 @@ namespace {
 // their markup, switches lazy loading off, gives
 // script-loaded images still waiting for their turn the address they wait with, makes the
 // image a <picture> shows its <img>'s own source (the engine's archive stores an img's src but
-// not what a <source> chose), loads the page's fonts, and answers how many images (and font sets)
-// are still loading.
+// not what a <source> chose), and answers how many images, such backgrounds and font sets are
+// still loading.
 const char kLoadLazyScript[] = R"JS(
 (function () {
   var pending = 0;
@@ -42,16 +43,46 @@ const char kLoadLazyScript[] = R"JS(
     doc.querySelectorAll('img[loading], iframe[loading]').forEach(function (el) {
       if (el.loading !== 'eager') el.loading = 'eager';
     });
-    // Script loaders that never saw the image come into view (a page that is not shown does not
-    // report intersections) left the real address in a data attribute.
-    doc.querySelectorAll('img[data-src], img[data-lazy-src], img[data-original]').forEach(function (img) {
-      var wanted = img.getAttribute('data-src') || img.getAttribute('data-lazy-src') ||
-                   img.getAttribute('data-original');
+    // Script loaders that never saw an element come into view (a page that is not shown does not
+    // report intersections) left its real address in an attribute of one of the usual names.
+    function first(el, names) {
+      for (var i = 0; i < names.length; i++) {
+        var value = el.getAttribute(names[i]);
+        if (value) return value;
+      }
+      return '';
+    }
+    function waiting(img) {
       var src = img.getAttribute('src') || '';
-      if (!wanted || src === wanted) return;
-      if (src === '' || src.indexOf('data:') === 0 || (img.complete && img.naturalWidth <= 1))
-        img.src = wanted;
+      return src === '' || src.indexOf('data:') === 0 || (img.complete && img.naturalWidth <= 1);
+    }
+    var sources = ['data-src', 'data-lazy-src', 'data-original'];
+    var sourceSets = ['data-srcset', 'data-lazy-srcset'];
+    doc.querySelectorAll('img[data-src], img[data-lazy-src], img[data-original], img[data-srcset], ' +
+                         'img[data-lazy-srcset]').forEach(function (img) {
+      if (!waiting(img)) return;
+      var srcset = first(img, sourceSets), src = first(img, sources);
+      if (srcset && !img.getAttribute('srcset')) img.srcset = srcset;
+      if (src && src !== img.getAttribute('src')) img.src = src;
     });
+    doc.querySelectorAll('picture source[data-srcset], picture source[data-lazy-srcset]').forEach(function (source) {
+      if (source.getAttribute('srcset')) return;
+      var img = source.parentNode.querySelector('img');
+      if (img && !waiting(img)) return;
+      source.srcset = first(source, sourceSets);
+    });
+    // The image is loaded beside the element too, so that the capture can wait for it.
+    doc.querySelectorAll('[data-bg], [data-background-image]').forEach(function (el) {
+      if (el.style.backgroundImage || getComputedStyle(el).backgroundImage !== 'none') return;
+      var value = first(el, ['data-background-image', 'data-bg']).trim();
+      var address = /^url\(/i.test(value) ? value.replace(/^url\(\s*["']?|["']?\s*\)$/gi, '') : value;
+      if (!address) return;
+      el.style.backgroundImage = 'url("' + address.replace(/["\\]/g, '\\$&') + '")';
+      var probe = new Image();
+      try { probe.src = new URL(address, doc.baseURI).href; } catch (e) { return; }
+      (win.__qbxBackgrounds = win.__qbxBackgrounds || []).push(probe);
+    });
+    (win.__qbxBackgrounds || []).forEach(function (probe) { if (!probe.complete) pending++; });
     doc.querySelectorAll('picture img').forEach(function (img) {
       if (!img.complete || !img.currentSrc || img.currentSrc === img.src) return;
       var shown = img.currentSrc;
@@ -78,16 +109,8 @@ const char kLoadLazyScript[] = R"JS(
     Array.prototype.forEach.call(doc.images, function (img) {
       if (!img.complete) pending++;
     });
-    // A page that is not shown may never lay out its text, so its fonts would never load. Faces
-    // limited to other scripts (subsets by unicode-range) are left to the engine.
-    if (doc.fonts) {
-      doc.fonts.forEach(function (face) {
-        var range = (face.unicodeRange || '').toUpperCase();
-        var latin = range === '' || range === 'U+0-10FFFF' || /U\+0{0,4}-0{0,2}FF\b/.test(range);
-        if (face.status === 'unloaded' && latin) face.load().catch(function () {});
-      });
-      if (doc.fonts.status === 'loading') pending++;
-    }
+    // Fonts still loading for the text laid out; faces the text does not use are not asked for.
+    if (doc.fonts && doc.fonts.status === 'loading') pending++;
     for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
   }
   visit(window);
@@ -121,33 +144,104 @@ void ScrollThroughPage(QWebEnginePage& page) {
   RunScriptAndWait(page, QString("window.scrollTo(%1, %2); true").arg(values[2].toDouble()).arg(values[3].toDouble()));
 }
 
-// The first source of every @font-face rule of the archive's style sheets that the archive does
-// not hold (the engine's archive leaves web fonts out).
-QStringList MissingFontAddresses(const PageArchive& archive) {
-  QSet<QString> held{QUrl(archive.url).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded)};
-  for (const ArchivedResource& resource : archive.resources)
-    held.insert(QUrl(resource.url).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded));
+// The addresses of what the page and its reachable frames loaded (resource timing, and the
+// activity watch's record where the page has one), without those answered with an error status.
+const char kLoadedResourcesQuery[] = R"JS(
+(function () {
+  var names = {};
+  function visit(win) {
+    try {
+      win.performance.getEntriesByType('resource').forEach(function (entry) {
+        if (!(entry.responseStatus >= 400)) names[entry.name] = true;
+      });
+      var watched = win.__qbxActivity;
+      if (watched && watched.loaded) watched.loaded.forEach(function (name) { names[name] = true; });
+    } catch (e) { return; }
+    for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
+  }
+  visit(window);
+  return Object.keys(names);
+})()
+)JS";
+
+QString AddressKey(const QUrl& address) {
+  return address.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+}
+
+QSet<QString> HeldAddresses(const PageArchive& archive) {
+  QSet<QString> held{AddressKey(QUrl(archive.url))};
+  for (const ArchivedResource& resource : archive.resources) held.insert(AddressKey(QUrl(resource.url)));
+  return held;
+}
+
+}  // namespace
+
+QStringList UsedFontAddresses(const PageArchive& archive, const QStringList& loaded) {
+  QSet<QString> wasLoaded;
+  for (const QString& address : loaded) wasLoaded.insert(AddressKey(QUrl(address)));
+  const QSet<QString> held = HeldAddresses(archive);
   static const QRegularExpression kFontFace(R"(@font-face\s*\{[^}]*\})",
                                             QRegularExpression::CaseInsensitiveOption);
-  QStringList missing;
+  QStringList used;
   for (const ArchivedResource& resource : archive.resources) {
     if (resource.mimeType != "text/css") continue;
     const QString css = QString::fromUtf8(resource.bytes);
     for (auto it = kFontFace.globalMatch(css); it.hasNext();) {
-      QString first;
       RewriteCssReferences(it.next().captured(0).toUtf8(), [&](const QByteArray& reference) {
-        if (first.isEmpty()) first = QString::fromUtf8(reference);
+        const QUrl address = QUrl(resource.location).resolved(QUrl(QString::fromUtf8(reference)));
+        const QString key = AddressKey(address);
+        if ((address.scheme() == "http" || address.scheme() == "https") && wasLoaded.contains(key) &&
+            !held.contains(key) && !used.contains(key))
+          used.append(key);
         return std::nullopt;
       });
-      if (first.isEmpty()) continue;
-      const QUrl address = QUrl(resource.location).resolved(QUrl(first)).adjusted(QUrl::RemoveFragment);
-      const QString text = address.toString(QUrl::FullyEncoded);
-      if ((address.scheme() == "http" || address.scheme() == "https") && !held.contains(text) &&
-          !missing.contains(text))
-        missing.append(text);
     }
   }
-  return missing;
+  return used;
+}
+
+namespace {
+
+QString ScriptString(const QString& text) {
+  return "\"" + QString(text).replace('\\', "\\\\").replace('"', "\\\"") + "\"";
+}
+
+// The icon the engine found for the page (a link of the page, or the site's default icon) is
+// linked from the page's head, so that the stored page names it.
+void LinkPageIcon(QWebEnginePage& page) {
+  const QUrl icon = page.iconUrl();
+  if (icon.scheme() != "http" && icon.scheme() != "https") return;
+  RunScriptAndWait(page, R"JS(
+(function (icon) {
+  if (document.querySelector('link[rel~="icon" i]')) return true;
+  var link = document.createElement('link');
+  link.rel = 'icon';
+  link.href = icon;
+  (document.head || document.documentElement).appendChild(link);
+  return true;
+})()JS" + ScriptString(icon.toString(QUrl::FullyEncoded)) + ")");
+}
+
+// Marks the place of every style element of the page and of its reachable frames (see
+// style_places.h), or removes the marks again.
+void MarkStylePlaces(QWebEnginePage& page, bool mark) {
+  RunScriptAndWait(page, QString(R"JS(
+(function (attribute, mark) {
+  (function visit(win) {
+    var doc;
+    try { doc = win.document; } catch (e) { return; }
+    if (!doc) return;
+    doc.querySelectorAll('link[' + attribute + ']').forEach(function (el) { el.remove(); });
+    if (mark) doc.querySelectorAll('style').forEach(function (style) {
+      var place = doc.createElement('link');
+      place.setAttribute(attribute, '');
+      style.parentNode.insertBefore(place, style);
+    });
+    for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
+  })(window);
+  return true;
+})("%1", %2)
+)JS").arg(kStylePlaceAttribute, mark ? "true" : "false"));
 }
 
 // Fetches the addresses from inside the page (its cache, cookies and origin apply) and adds what
@@ -156,7 +250,7 @@ int FetchIntoArchive(QWebEnginePage& page, const QStringList& addresses, int tim
                      PageArchive& archive) {
   if (addresses.isEmpty()) return 0;
   QStringList literals;
-  for (const QString& address : addresses) literals << "\"" + QString(address).replace('\\', "\\\\").replace('"', "\\\"") + "\"";
+  for (const QString& address : addresses) literals << ScriptString(address);
   const QString start = R"JS(
 (function (list) {
   var box = window.__qbxFetched = {};
@@ -332,14 +426,32 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     return std::nullopt;
   }
 
+  LinkPageIcon(page);
+  if (guard.isNull()) {
+    SetError(error, "the page went away");
+    return std::nullopt;
+  }
+  MarkStylePlaces(page, true);
   const auto mime = SavePageArchive(page, options.saveWaitMs, error);
+  if (!guard.isNull()) MarkStylePlaces(page, false);
   if (!mime) return std::nullopt;
   auto archive = PageArchiveFromMime(*mime);
   if (!archive) {
     SetError(error, "the saved page has no HTML document");
     return std::nullopt;
   }
-  if (!guard.isNull()) FetchIntoArchive(page, MissingFontAddresses(*archive), options.loadWaitMs, *archive);
+  PutStyleSheetsInPlace(*archive);
+  // The archive leaves web fonts and the page's icon out: they are fetched from inside the page
+  // (from its cache), the fonts only where the page loaded them.
+  if (!guard.isNull()) {
+    const auto loaded = RunScriptAndWait(page, kLoadedResourcesQuery);
+    QStringList wanted = UsedFontAddresses(*archive, loaded ? loaded->toStringList() : QStringList());
+    const QUrl icon = page.iconUrl();
+    if ((icon.scheme() == "http" || icon.scheme() == "https") &&
+        !HeldAddresses(*archive).contains(AddressKey(icon)))
+      wanted.append(AddressKey(icon));
+    if (!guard.isNull()) FetchIntoArchive(page, wanted, options.loadWaitMs, *archive);
+  }
   if (!guard.isNull()) {
     archive->title = page.title();
     if (archive->url.isEmpty()) archive->url = page.url().toString();

@@ -9,6 +9,7 @@
 #include "platform/html/capture/page_archive.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,8 +36,14 @@ std::optional<MimeArchive> SavePageArchive(QWebEnginePage& page, int saveWaitMs,
 bool IsCaptureDownload(const QWebEngineDownloadRequest* download);
 
 // Only the first step: scrolls once through the page (for images that scripts load as they come
-// into view), marks lazy images and frames of every reachable frame for loading at once and waits
+// into view; not when a PageSettler already did), marks lazy images and frames of every reachable frame for loading at once and waits
 // until the images are complete. False when they were still loading at the time-out.
 bool LoadLazyContent(QWebEnginePage& page, int timeoutMs);
+
+// The web fonts to add to an archive (which leaves them out): each source of the @font-face rules
+// of its style sheets that is among the addresses the page `loaded` and that the archive lacks.
+// Faces the page never asked for (another script's unicode-range, an unused weight) and
+// sources the browser passed over stay out.
+QStringList UsedFontAddresses(const PageArchive& archive, const QStringList& loaded);
 
 }  // namespace qbx::capture

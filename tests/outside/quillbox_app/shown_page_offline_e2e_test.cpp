@@ -27,11 +27,34 @@ struct ShownCase {
   QSize window;          // of the screenshots
 };
 
+// Fetchling lays pages out at 1280 x 800; a taller screenshot shows what only scrolling loaded.
 const ShownCase kCases[] = {
     {"wide_layout.html", "Contents", {1280, 800}},
     {"script_list.html", "Configuration", {1280, 800}},
     {"form_state.html", "restored notes", {1280, 800}},
+    {"lazy_loader.html", "banner.png", {1280, 1900}},
+    {"body_style.html", "usual size", {1280, 800}},
+    {"font_range.html", "Hangul face", {1280, 800}},
+    {"icon.html", "icon.png", {1280, 800}},
 };
+
+// Web fonts of font_range.html: the face of its text, and one for Hangul that it never uses.
+const QString kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const QString kHangulFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether a file of the extracted article's files folder holds exactly these bytes.
+bool StoredWith(const QString& html, const QByteArray& bytes) {
+  const QFileInfo page(html);
+  const QDir files(page.dir().filePath(page.completeBaseName() + "_files"));
+  for (const QFileInfo& file : files.entryInfoList(QDir::Files))
+    if (FileBytes(file.filePath()) == bytes) return true;
+  return false;
+}
 
 QHash<QString, capture::test::SiteFile> ServedPages() {
   QHash<QString, capture::test::SiteFile> site;
@@ -46,6 +69,8 @@ QHash<QString, capture::test::SiteFile> ServedPages() {
                                                : "application/octet-stream";
     site.insert("/" + file.fileName(), {type, f.readAll()});
   }
+  site.insert("/fonts/text.ttf", {"font/ttf", FileBytes(kTextFont)});
+  site.insert("/fonts/hangul.ttf", {"font/ttf", FileBytes(kHangulFont)});
   return site;
 }
 
@@ -114,6 +139,16 @@ TEST_F(ShownPageOffline, StoredPageLooksAsTheSettledOriginal) {
     ASSERT_TRUE(offline.has_value());
     EXPECT_EQ(test::DifferingPixels(s.original, *offline), 0);
   }
+
+  // Only the fonts the page used are stored; the icon is.
+  const QString fonts = folder_.filePath("font_range.html");
+  ASSERT_FALSE(FileBytes(kTextFont).isEmpty());
+  EXPECT_TRUE(StoredWith(fonts, FileBytes(kTextFont)));
+  EXPECT_FALSE(StoredWith(fonts, FileBytes(kHangulFont)));
+  EXPECT_FALSE(server.Requests().contains("/fonts/hangul.ttf"));
+  const QString icon = folder_.filePath("icon.html");
+  EXPECT_TRUE(StoredWith(icon, FileBytes(kPages + "icon.png")));
+  EXPECT_TRUE(FileBytes(icon).contains("href=\"icon_files/")) << FileBytes(icon).toStdString();
 }
 
 }  // namespace

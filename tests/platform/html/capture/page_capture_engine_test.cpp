@@ -85,9 +85,7 @@ TEST_F(LiveCaptureTest, CapturedPageShowsOfflineWithEveryImageAndStyle) {
   QuietPage live(&liveProfile);
   // Shown in a window of a usual size, the engine defers the lazy image below the first screen.
   QWebEngineView view;
-  view.setPage(&live);
-  view.resize(800, 600);
-  view.show();
+  test::ShowInWindow(view, live);
   ASSERT_TRUE(LoadAndWait(live, QUrl(server_.Url("/index.html"))));
   PumpEvents(300);
   EXPECT_FALSE(server_.Requests().contains("/img/lazy.png"));

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace qbx::capture::test {
 
@@ -23,6 +24,12 @@ bool LoadAndWait(QWebEnginePage& page, const QUrl& url) {
   page.load(url);
   if (!done) loop.exec();
   return done && ok;
+}
+
+void ShowInWindow(QWebEngineView& view, QWebEnginePage& page) {
+  view.setPage(&page);
+  view.resize(800, 600);
+  view.show();
 }
 
 void OfflineGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {

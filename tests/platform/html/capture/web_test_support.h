@@ -12,11 +12,15 @@
 #include "tests/platform/html/capture/qt_print.h"
 
 class QWebEnginePage;
+class QWebEngineView;
 
 namespace qbx::capture::test {
 
 // Loads `url` and waits for the load to end; false when it failed or took longer than 30 s.
 bool LoadAndWait(QWebEnginePage& page, const QUrl& url);
+
+// Shows the page in `view`, a window of a usual size (800 x 600), as a reader would see it.
+void ShowInWindow(QWebEngineView& view, QWebEnginePage& page);
 
 // Runs the event loop until `done` answers true (checked every 50 ms) or `limitMs` have passed;
 // answers `done` once more at the end.
