@@ -50,6 +50,16 @@ VARIANT Index(LONG i) {
   return v;
 }
 
+// The collection's element with the id or name.
+HRESULT ItemNamed(IHTMLElementCollection* collection, const char* name, IDispatch** element) {
+  VARIANT key;
+  key.vt = VT_BSTR;
+  key.bstrVal = BstrFromUtf8(name);
+  const HRESULT result = collection->item(key, VARIANT(), element);
+  VariantClear(&key);
+  return result;
+}
+
 class LiveDocumentTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -124,11 +134,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   EXPECT_EQ(QueryAs<IHTMLEmbedElement>(first.p, IID_IHTMLEmbedElement), nullptr);
 
   Ref<IDispatch> byId;
-  VARIANT key;
-  key.vt = VT_BSTR;
-  key.bstrVal = BstrFromUtf8("lazy");
-  ASSERT_EQ(images->item(key, VARIANT(), byId.out()), S_OK);
-  VariantClear(&key);
+  ASSERT_EQ(ItemNamed(images.p, "lazy", byId.out()), S_OK);
   Ref<IHTMLElement> lazy{QueryAs<IHTMLElement>(byId.p, IID_IHTMLElement)};
   EXPECT_NE(Text([&](BSTR* v) { return lazy->get_outerHTML(v); }).find("lazy.png"), std::string::npos);
   Ref<IDispatch> beyond;
@@ -491,11 +497,7 @@ TEST_F(CollectionWalkTest, WalkAnswersWhatEachElementAnswersOnItsOwn) {
   }
   {
     Ref<IDispatch> removed;
-    VARIANT key;
-    key.vt = VT_BSTR;
-    key.bstrVal = BstrFromUtf8("removed");
-    ASSERT_EQ(kept->item(key, VARIANT(), removed.out()), S_OK);
-    VariantClear(&key);
+    ASSERT_EQ(ItemNamed(kept.p, "removed", removed.out()), S_OK);
     const auto values = KindValues(removed.p);
     EXPECT_EQ(values.at("width"), "21");
     EXPECT_EQ(values.at("src"), server_->Url("/img/box.png").toStdString());
