@@ -48,16 +48,30 @@ BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineVie
   explorerDock_ = dock;
 
   // The page area: found by its class by the task manager's gestures and hot keys, and asked for
-  // its document. The snapshot carries the page's markup without its loaded resources: capturing
-  // those takes longer than a document request waits for an answer (kDocumentRequestTimeoutMs).
-  // A page that shows a dialog cannot run the snapshot's scripts until it is answered: no document.
-  content_ = std::make_unique<DocumentWindow>("", [this]() -> std::optional<DocumentSnapshot> {
-    if (!view_) return std::nullopt;
+  // its document. The answer carries the page's markup without its loaded resources: capturing
+  // those takes longer than a document request waits (kDocumentRequestTimeoutMs). The captured
+  // page with its resources follows when the asker's saver asks for it. A page that shows a
+  // dialog cannot run the snapshot's scripts until it is answered: no document, no content.
+  const auto pageWithoutDialog = [this]() -> QWebEnginePage* {
+    if (!view_) return nullptr;
     if (auto* page = dynamic_cast<HostPage*>(view_->page()); page && page->ShowsDialog()) {
-      return std::nullopt;
+      return nullptr;
     }
-    return SnapshotFromLivePage(view_->page(), false);
-  });
+    return view_->page();
+  };
+  content_ = std::make_unique<DocumentWindow>(
+      "",
+      [pageWithoutDialog]() -> std::optional<DocumentSnapshot> {
+        QWebEnginePage* page = pageWithoutDialog();
+        if (!page) return std::nullopt;
+        return SnapshotFromLivePage(page, false);
+      },
+      nullptr,
+      [pageWithoutDialog]() -> std::optional<DocumentSnapshot> {
+        QWebEnginePage* page = pageWithoutDialog();
+        if (!page) return std::nullopt;
+        return SnapshotFromLivePage(page, true);
+      });
   SetWindowWidget(content_->Handle(), view_);
 
   BuildMenus();

@@ -1,6 +1,6 @@
 #include "page_fetcher/article_save.h"
 
-#include "shared_capture/article_saver/article_saver.h"
+#include "shared_capture/article_saver/saver_calls.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/html/html_document.h"
@@ -9,39 +9,25 @@
 
 namespace {
 
-// The saver's string operations take a BSTR made from the request's text and freed after the
-// call.
-template <typename Setter>
-void CallWithText(IArticleSaver* saver, Setter setter, const std::string& text) {
-  BSTR value = BstrFromUtf8(text);
-  (saver->*setter)(value);
-  SysFreeString(value);
-}
-
 HRESULT HandOver(IArticleSaver* saver, const FetchRequest& request, IDispatch* document) {
   if (!request.BookFileName.empty()) {
-    CallWithText(saver, &IArticleSaver::SetBookFile, request.BookFileName);
+    CallSaverWithText(saver, &IArticleSaver::SetBookFile, request.BookFileName);
     saver->SetFlagA(0);
   }
-  if (!request.Title.empty()) CallWithText(saver, &IArticleSaver::SetTitle, request.Title);
+  if (!request.Title.empty()) CallSaverWithText(saver, &IArticleSaver::SetTitle, request.Title);
   const std::string& address =
       request.SourceURL.empty() ? request.DownloadURL : request.SourceURL;
-  if (!address.empty()) CallWithText(saver, &IArticleSaver::SetURL, address);
+  if (!address.empty()) CallSaverWithText(saver, &IArticleSaver::SetURL, address);
   saver->SetFolderID(request.FolderID);
   if (!request.ProfileName.empty()) {
-    CallWithText(saver, &IArticleSaver::SetProfileName, request.ProfileName);
+    CallSaverWithText(saver, &IArticleSaver::SetProfileName, request.ProfileName);
   }
   return saver->SaveWholeDocument(document);
 }
 
 // The saver's own words for its failure, or the result code when it has none.
 std::string FailureText(IArticleSaver* saver, HRESULT result) {
-  std::string text;
-  if (const auto errors = ComPtr<IArticleSaverError>::QueryFrom(saver, IID_IArticleSaverError)) {
-    BSTR cause = nullptr;
-    if (errors->GetErrorText(&cause) == S_OK && cause) text = Utf8FromBstr(cause);
-    SysFreeString(cause);
-  }
+  std::string text = SaverErrorText(saver);
   if (text.empty()) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));

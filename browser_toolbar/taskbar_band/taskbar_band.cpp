@@ -1,10 +1,16 @@
 #include "browser_toolbar/taskbar_band/taskbar_band.h"
 
 #include "browser_toolbar/server/band_classes.h"
-#include "resources/quillbox_express/quillbox_express_resources.h"
+#include "platform/ui/dialog_units.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QSpacerItem>
+
+namespace {
+
+constexpr QSize kDialogUnits(187, 14);
+
+}  // namespace
 
 // The taskbar band keeps its has-focus flag without telling the site.
 TaskbarBand::TaskbarBand() : DialogBand(kTaskbarBandInfo, false, false, "dialog_1002") {}
@@ -36,12 +42,14 @@ HRESULT TaskbarBand::GetClassID(CLSID* clsid) {
   return S_OK;
 }
 
-// The tile's drag and drop come with the taskbar band's own work; until then it shows the icon.
-void TaskbarBand::CreateContents(QWidget& dialog) {
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(2, 2, 2, 2);
-  auto* icon = new QLabel(&dialog);
-  const std::vector<QIcon> images = quillbox_express_resources::ToolbarImages();
-  if (images.size() > 9) icon->setPixmap(images[9].pixmap(16, 16));
-  layout->addWidget(icon);
+// Dialog 1002, 187 x 14 dialog units: what the band asks of the bar, which may give it less.
+void TaskbarBand::CreateContents(QWidget&) {
+  BandDialog& dialog = *Dialog();
+  const QSize size = DialogUnitsToPixels(kDialogUnits, dialog.font());
+  auto* layout = new QHBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addSpacerItem(new QSpacerItem(size.width(), size.height(), QSizePolicy::Preferred,
+                                        QSizePolicy::Preferred));
+  dialog.resize(size);
+  window_ = new TaskbarBandWindow(dialog);
 }

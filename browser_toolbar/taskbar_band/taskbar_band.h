@@ -1,7 +1,11 @@
-// The desk band: a small tile (dialog 1002) that takes drags and drops.
+// The desk band: the COM side of the taskbar band, whose window (dialog 1002) is
+// TaskbarBandWindow.
 #pragma once
 
 #include "browser_toolbar/band_common/dialog_band.h"
+#include "browser_toolbar/taskbar_band/band_window.h"
+
+#include <QPointer>
 
 class TaskbarBand final : public DialogBand, public IPersistStream, public IContextMenu {
  public:
@@ -20,6 +24,12 @@ class TaskbarBand final : public DialogBand, public IPersistStream, public ICont
   HRESULT InvokeCommand(CMINVOKECOMMANDINFO*) override { return S_OK; }
   HRESULT GetCommandString(std::uintptr_t, UINT, UINT*, char*, UINT) override { return S_OK; }
 
+  // The band's window once the band has a site; null before and after.
+  TaskbarBandWindow* Window() const { return window_; }
+
  protected:
   void CreateContents(QWidget& dialog) override;
+
+ private:
+  QPointer<TaskbarBandWindow> window_;  // owned by the dialog
 };

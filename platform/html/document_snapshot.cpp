@@ -201,11 +201,13 @@ class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
 
   HRESULT GetDocumentMarkup(std::string* markup) override {
     if (!markup) return E_POINTER;
-    *markup = *markup_;
+    if (!HaveContent()) return E_FAIL;
+    *markup = contentMarkup_ ? *contentMarkup_ : *markup_;
     return S_OK;
   }
   HRESULT GetResources(std::vector<PageResource>* resources) override {
     if (!resources) return E_POINTER;
+    if (!HaveContent()) return E_FAIL;
     *resources = snapshot_.resources;
     return S_OK;
   }
@@ -222,8 +224,25 @@ class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
     for (IHTMLDocument2* frame : frames_) frame->Release();
   }
 
+  // Fetches the content that comes later, once; the elements stay those of the first markup.
+  bool HaveContent() {
+    if (!snapshot_.laterContent) return contentKnown_;
+    auto later = std::move(snapshot_.laterContent);
+    snapshot_.laterContent = nullptr;
+    std::string markup;
+    std::vector<PageResource> resources;
+    contentKnown_ = later(markup, resources);
+    if (contentKnown_) {
+      contentMarkup_ = std::make_shared<const std::string>(std::move(markup));
+      snapshot_.resources = std::move(resources);
+    }
+    return contentKnown_;
+  }
+
   DocumentSnapshot snapshot_;
   std::shared_ptr<const std::string> markup_;
+  std::shared_ptr<const std::string> contentMarkup_;
+  bool contentKnown_ = true;
   std::vector<SnapshotElement*> elements_;
   std::vector<IHTMLDocument2*> frames_;
   VARIANT onSelectStart_;

@@ -7,6 +7,7 @@
 #include "platform/html/html_document.h"
 #include "platform/html/page_content.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct DocumentSnapshot {
   std::vector<DocumentSnapshot> frames;
   std::vector<PageResource> resources;
   int responseStatus = 0;  // the server's HTTP status, 0 when not known
+  // For a page whose whole content (the stored markup and its resources) comes later than the
+  // rest: called once, when IPageContent is first asked for markup or resources, to fill both.
+  // False when the content could not be had; IPageContent then fails rather than pass the page
+  // off without its resources.
+  std::function<bool(std::string& markup, std::vector<PageResource>& resources)> laterContent;
 };
 
 // A new document over the snapshot, with one reference held by the caller.

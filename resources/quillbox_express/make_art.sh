@@ -23,3 +23,15 @@ for i in $(seq 0 12); do
 done
 convert "${frames[@]}" +append png24:bitmap_101.png
 rm -f "${frames[@]}"
+
+# Bitmap 1003: the taskbar band's background, 1 x 22, white at the top into a light blue-grey,
+# stretched over the band.
+convert -size 1x22 gradient:'#ffffff'-'#b9c6d8' -alpha off -type TrueColor png24:bitmap_1003.png
+
+# Cursor 1006: the taskbar band's 32 x 32 target-gesture cursor, hot spot at (15, 15): cross hairs
+# over a blue ring.
+convert -size 32x32 xc:none -fill none -stroke '#1f5fae' -strokewidth 2 \
+        -draw 'circle 15,15 15,5' \
+        -stroke '#0d3463' -strokewidth 1 -draw 'line 15,0 15,11' -draw 'line 15,19 15,31' \
+        -draw 'line 0,15 11,15' -draw 'line 19,15 31,15' \
+        -fill '#e07000' -stroke none -draw 'circle 15,15 16,15' png32:cursor_1006.png

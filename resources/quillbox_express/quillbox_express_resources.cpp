@@ -17,4 +17,20 @@ std::vector<QIcon> ToolbarImages() {
   return images;
 }
 
+QPixmap Bitmap(int number) {
+  if (number != kTaskbarBandBitmap) return {};
+  return QPixmap(":/quillbox_express/bitmap_1003.png");
+}
+
+QPixmap CursorImage(int number) {
+  if (number != kDragCursor) return {};
+  return QPixmap(":/quillbox_express/cursor_1006.png");
+}
+
+QCursor Cursor(int number) {
+  const QPixmap image = CursorImage(number);
+  if (image.isNull()) return QCursor(Qt::ArrowCursor);
+  return QCursor(image, kDragCursorHotSpot, kDragCursorHotSpot);
+}
+
 }  // namespace quillbox_express_resources

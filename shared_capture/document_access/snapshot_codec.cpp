@@ -6,7 +6,7 @@
 namespace {
 
 constexpr quint32 kMagic = 0x51534E50;  // "QSNP"
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 constexpr int kMaxFrameDepth = 32;
 
 void WriteText(QDataStream& out, const std::string& text) {
@@ -69,23 +69,27 @@ bool Read(QDataStream& in, DocumentSnapshot& snapshot, int depth) {
 
 }  // namespace
 
-QByteArray EncodeSnapshot(const DocumentSnapshot& snapshot) {
+QByteArray EncodeSnapshot(const DocumentSnapshot& snapshot, HWND contentWindow) {
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_4);
   out << kMagic << kVersion;
+  out << static_cast<quint64>(reinterpret_cast<quintptr>(contentWindow));
   Write(out, snapshot);
   return bytes;
 }
 
-std::optional<DocumentSnapshot> DecodeSnapshot(const QByteArray& bytes) {
+std::optional<DocumentSnapshot> DecodeSnapshot(const QByteArray& bytes, HWND* contentWindow) {
+  if (contentWindow) *contentWindow = nullptr;
   QDataStream in(bytes);
   in.setVersion(QDataStream::Qt_6_4);
   quint32 magic = 0;
   quint32 version = 0;
-  in >> magic >> version;
+  quint64 window = 0;
+  in >> magic >> version >> window;
   if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion) return std::nullopt;
   DocumentSnapshot snapshot;
   if (!Read(in, snapshot, 0) || !in.atEnd()) return std::nullopt;
+  if (contentWindow) *contentWindow = reinterpret_cast<HWND>(static_cast<quintptr>(window));
   return snapshot;
 }

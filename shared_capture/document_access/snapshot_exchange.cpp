@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr char kSuffix[] = ".snapshot";
+constexpr char kSnapshotSuffix[] = ".snapshot";
+constexpr char kContentSuffix[] = ".content";
 constexpr off_t kMaxSnapshotBytes = off_t(1) << 30;
 
 bool IsPrivateFolder(const std::string& path) {
@@ -24,45 +25,25 @@ bool IsPrivateFolder(const std::string& path) {
          info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-std::string FileOf(const std::string& folder, LRESULT cookie) {
+std::string FileOf(const std::string& folder, LRESULT cookie, const char* suffix) {
   char name[32];
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(cookie));
-  return folder + name + kSuffix;
+  return folder + name + suffix;
 }
 
-}  // namespace
-
-std::string SnapshotExchangeFolder() {
-  const std::string temp = TempPath();
-  if (temp.empty()) return {};
-  const std::string folder = temp + "qbx-documents/";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return IsPrivateFolder(folder) ? folder : std::string();
-}
-
-LRESULT LeaveSnapshot(const QByteArray& bytes) {
-  const std::string folder = SnapshotExchangeFolder();
-  if (folder.empty()) return 0;
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  LRESULT cookie = 0;
-  while (cookie == 0) cookie = static_cast<LRESULT>(random() >> 2);
-  const std::string path = FileOf(folder, cookie);
+bool LeaveFile(const std::string& path, const QByteArray& bytes) {
   const std::string part = path + ".part";
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return 0;
+  if (fd < 0) return false;
   const bool written = qbx::files::WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (::close(fd) != 0 || !written || ::rename(part.c_str(), path.c_str()) != 0) {
     ::unlink(part.c_str());
-    return 0;
+    return false;
   }
-  return cookie;
+  return true;
 }
 
-std::optional<QByteArray> TakeSnapshot(LRESULT cookie) {
-  if (cookie <= 0) return std::nullopt;
-  const std::string folder = SnapshotExchangeFolder();
-  if (folder.empty()) return std::nullopt;
-  const std::string path = FileOf(folder, cookie);
+std::optional<QByteArray> TakeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
   ::unlink(path.c_str());
@@ -84,6 +65,45 @@ std::optional<QByteArray> TakeSnapshot(LRESULT cookie) {
   return result;
 }
 
+}  // namespace
+
+std::string SnapshotExchangeFolder() {
+  const std::string temp = TempPath();
+  if (temp.empty()) return {};
+  const std::string folder = temp + "qbx-documents/";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+LRESULT LeaveSnapshot(const QByteArray& bytes) {
+  const std::string folder = SnapshotExchangeFolder();
+  if (folder.empty()) return 0;
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  LRESULT cookie = 0;
+  while (cookie == 0) cookie = static_cast<LRESULT>(random() >> 2);
+  return LeaveFile(FileOf(folder, cookie, kSnapshotSuffix), bytes) ? cookie : 0;
+}
+
+std::optional<QByteArray> TakeSnapshot(LRESULT cookie) {
+  if (cookie <= 0) return std::nullopt;
+  const std::string folder = SnapshotExchangeFolder();
+  if (folder.empty()) return std::nullopt;
+  return TakeFile(FileOf(folder, cookie, kSnapshotSuffix));
+}
+
+bool LeaveContent(LRESULT cookie, const QByteArray& bytes) {
+  if (cookie <= 0) return false;
+  const std::string folder = SnapshotExchangeFolder();
+  return !folder.empty() && LeaveFile(FileOf(folder, cookie, kContentSuffix), bytes);
+}
+
+std::optional<QByteArray> TakeContent(LRESULT cookie) {
+  if (cookie <= 0) return std::nullopt;
+  const std::string folder = SnapshotExchangeFolder();
+  if (folder.empty()) return std::nullopt;
+  return TakeFile(FileOf(folder, cookie, kContentSuffix));
+}
+
 void RemoveStaleSnapshots(int ageSeconds) {
   const std::string folder = SnapshotExchangeFolder();
   if (folder.empty()) return;
@@ -92,7 +112,10 @@ void RemoveStaleSnapshots(int ageSeconds) {
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.find(kSuffix) == std::string::npos) continue;
+    if (name.find(kSnapshotSuffix) == std::string::npos &&
+        name.find(kContentSuffix) == std::string::npos) {
+      continue;
+    }
     struct stat info {};
     const std::string path = folder + name;
     if (::lstat(path.c_str(), &info) == 0 && now - info.st_mtime > ageSeconds) {

@@ -17,5 +17,10 @@ std::string SnapshotExchangeFolder();
 LRESULT LeaveSnapshot(const QByteArray& bytes);
 // Takes (reads and removes) what was left under `cookie`; nothing when there is no such file.
 std::optional<QByteArray> TakeSnapshot(LRESULT cookie);
+// The whole content of the page behind an answer, given later than the answer itself: left
+// under the answer's cookie by the page's owner, taken by the asker. False when it could not be
+// left; nothing when there is (as yet) no such file.
+bool LeaveContent(LRESULT cookie, const QByteArray& bytes);
+std::optional<QByteArray> TakeContent(LRESULT cookie);
 // Removes what was left more than `ageSeconds` ago (answers whose requester gave up).
 void RemoveStaleSnapshots(int ageSeconds);

@@ -6,6 +6,7 @@
 #include "task_manager/app/taskdock_messages.h"
 #include "task_manager/app/tray_display.h"
 #include "task_manager/clipboard_watcher/clipboard_watcher.h"
+#include "task_manager/quick_save/quick_save_hot_keys.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -38,6 +39,7 @@ DropWindow::DropWindow(QWidget* owner, TaskList& tasks, TaskRunner* runner, UINT
   setFixedSize(kTileWidth, kTileHeight);
   setMouseTracking(true);  // the cursor follows the pointer between the top strip and the rest
   gesture_ = std::make_unique<TargetGesture>(Handle());
+  quickSave_ = std::make_unique<QuickSaveHotKeys>(Handle());
   AddMessageHandlers();
 }
 
@@ -78,6 +80,8 @@ void DropWindow::Initialize(const std::string& settingsFile,
   } else if (ReadInt(settingsFile, "Common", "AutoSaveLoadTasks", 1) != 0) {
     tasks_.Load(automaticTaskFile);
   }
+  // 9. the quick-save items and their hot keys
+  quickSave_->Load(settingsFile);
   // 10. the clipboard viewer chain, collecting nothing of what is on the clipboard now
   clipboardWatcher_ = AttachClipboardWatcher(window_, settingsFile, AppendToTaskList(tasks_));
   // 11. place and visibility

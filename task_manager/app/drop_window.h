@@ -20,6 +20,7 @@
 #include <vector>
 
 class ClipboardWatcher;
+class QuickSaveHotKeys;
 class TaskList;
 class TaskRunner;
 
@@ -50,8 +51,8 @@ class DropWindow final : public QWidget {
              Services services);
   ~DropWindow() override;
 
-  // Creation steps 1 to 8 and 10 to 12 of the drop window (quick save, the clipboard watcher and
-  // the drop target join with their own pieces).
+  // Creation steps 1 to 12 of the drop window (quick save and the clipboard watcher join with
+  // their own pieces).
   void Initialize(const std::string& settingsFile, const std::string& automaticTaskFile);
 
   HWND Handle() const { return window_.Handle(); }
@@ -101,6 +102,7 @@ class DropWindow final : public QWidget {
   QCursor dragCursor_;
   std::unique_ptr<TargetGesture> gesture_;
   int frameIndex_ = 0;
+  std::unique_ptr<QuickSaveHotKeys> quickSave_;
   std::unique_ptr<ClipboardWatcher> clipboardWatcher_;
   // Last: unpublished before the members its handlers use go.
   SystemWindow window_;

@@ -2,6 +2,7 @@
 #include "task_manager/app/add_tasks_from_file.h"
 #include "task_manager/app/drop_window.h"
 #include "task_manager/app/taskdock_messages.h"
+#include "task_manager/quick_save/quick_save_hot_keys.h"
 #include "task_manager/task_list/task_list.h"
 #include "task_manager/task_runner/task_runner.h"
 
@@ -37,9 +38,8 @@ void DropWindow::AddMessageHandlers() {
     }
     return 0;
   });
-  // Quick-save items and their hot keys are not part of this program yet: there is nothing to
-  // unregister, reload or register.
-  window_.OnMessage(kMessageReloadQuickSave, [](WPARAM, LPARAM) { return 0; });
+  // Quick save: its hot keys (WM_HOTKEY) and the reload of its items (2127).
+  quickSave_->AttachTo(window_, kMessageReloadQuickSave);
   // The menu commands.
   window_.OnOtherCommands([this](UINT command) { OnCommand(command); });
 }

@@ -19,9 +19,10 @@
 #include "tests/shared_capture/document_access/document_title.h"
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
+#include "tests/browser_host/host_test_support.h"
+#include "tests/browser_host/stored_page_offline.h"
 #include "tests/support/program_folder.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -43,7 +44,6 @@ constexpr char kReflectorClass[] = "ExpressToolBarClass";
 constexpr char kBrowserFrameClass[] = "IEFrame";
 
 using qbx::capture::test::WaitFor;
-
 void WriteRegistryText(HKEY root, const std::string& subkey, const char* name, const std::string& data) {
   ASSERT_TRUE(WriteRegText(root, subkey.c_str(), name, data.c_str()));
 }
@@ -51,13 +51,8 @@ void WriteRegistryText(HKEY root, const std::string& subkey, const char* name, c
 class BrowserHostTest : public testing::Test {
  protected:
   void SetUp() override {
-    // The fixture site without its alert, confirm and pop-up: a browser for people shows those
-    // and waits for an answer that no one gives here.
-    auto site = qbx::capture::test::FixtureSite();
-    QByteArray& page = site["/index.html"].body;
-    const qsizetype script = page.indexOf("<script>\nalert(");
-    ASSERT_GE(script, 0);
-    page.remove(script, page.indexOf("</script>", script) + 9 - script);
+    auto site = qbx::test_support::UnattendedFixtureSite();
+    ASSERT_FALSE(site.isEmpty());
     // A page whose middle paragraph is selected as it loads.
     site["/selection.html"] = {"text/html", R"html(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Selection page</title></head><body>
@@ -178,32 +173,11 @@ class BrowserHostTest : public testing::Test {
   // frames and of its style sheets shows.
   void ExpectReadableOffline(const std::string& book, std::int32_t articleId) {
     server_->Stop();
-    auto file = book::BookFile::Open(book, book::OpenMode::kExistingOnly);
-    ASSERT_TRUE(file);
-    const auto article = file->LoadArticle(articleId);
-    ASSERT_TRUE(article);
-    const std::string html = (programs_ / "read.html").string();
-    ASSERT_TRUE(book::WriteArticleFiles(*article, html));
-    QWebEngineProfile profile;
-    qbx::capture::test::OfflineGuard guard;
-    profile.setUrlRequestInterceptor(&guard);
-    qbx::capture::QuietPage reader(&profile);
-    ASSERT_TRUE(qbx::capture::test::LoadAndWait(reader, QUrl::fromLocalFile(QString::fromStdString(html))));
-    const auto seen = qbx::capture::RunScriptAndWait(reader, R"JS(
-(function () {
-  function shown(doc) {
-    return Array.prototype.every.call(doc.images, function (i) { return i.naturalWidth > 0; });
-  }
-  var frames = Array.prototype.map.call(document.querySelectorAll('iframe'), function (f) {
-    try { return f.contentDocument.images.length > 0 && shown(f.contentDocument); } catch (e) { return false; }
-  });
-  return [document.images.length > 0 && shown(document), frames.length > 0 && frames.every(Boolean),
-          /_files\//.test(getComputedStyle(document.body).backgroundImage)];
-})()
-)JS");
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->toList(), QVariantList({true, true, true})) << "images, frames, style-sheet image";
-    EXPECT_TRUE(guard.blocked.isEmpty()) << guard.blocked.join(' ').toStdString();
+    const auto reading =
+        qbx::test_support::ReadStoredPageOffline(book, articleId, (programs_ / "read.html").string());
+    ASSERT_TRUE(reading.loaded);
+    EXPECT_EQ(reading.picturesShown, QVariantList({true, true, true})) << "images, frames, style-sheet image";
+    EXPECT_TRUE(reading.blockedRequests.isEmpty()) << reading.blockedRequests.join(' ').toStdString();
   }
 
   std::unique_ptr<qbx::capture::test::FixtureServer> server_;

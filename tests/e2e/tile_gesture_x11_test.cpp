@@ -15,6 +15,7 @@
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/shared_capture/document_access/document_title.h"
 #include "tests/platform/html/capture/fixture_site.h"
+#include "tests/e2e/x11_gesture_support.h"
 #include "tests/support/program_folder.h"
 
 #include <QCoreApplication>
@@ -35,51 +36,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace x11_gesture;
 
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr int kTileLeft = 1200;
 constexpr int kTileTop = 900;
-const QRgb kFrameBlue = qRgb(0, 0, 255);
-
-bool WaitFor(const std::function<bool()>& done, int limitMs = 60000) {
-  QDeadlineTimer deadline(limitMs);
-  while (!deadline.hasExpired()) {
-    if (done()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(20);
-  }
-  return done();
-}
-
-QString Tool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void Xdotool(const QStringList& args) { Tool("xdotool", args); }
-
-// The pointer to `to` in small steps, as a hand moves it (the button held or not).
-void GlideTo(QPoint from, QPoint to) {
-  constexpr int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i) {
-    const QPoint at = from + (to - from) * i / kSteps;
-    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-  }
-}
-
-QImage Screen() {
-  QProcess import;
-  import.start("import", {"-window", "root", "png:-"});
-  import.waitForFinished(20000);
-  return QImage::fromData(import.readAllStandardOutput(), "PNG");
-}
-
-void KeepScreenshot(const QImage& image, const QString& name) {
-  QDir().mkpath(SCREENSHOT_DIR);
-  image.save(QString(SCREENSHOT_DIR) + "/" + name + ".png");
-}
 
 // A page with words and a picture of its own.
 QHash<QString, qbx::capture::test::SiteFile> Site() {
@@ -196,19 +157,6 @@ class TileGestureOnX11 : public TileOnX11, public testing::WithParamInterface<bo
   bool WithMainApplication() const override { return GetParam(); }
 };
 
-QRect Rect(HWND window) {
-  RECT rect{};
-  if (!GetWindowRect(window, &rect)) return {};
-  return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
-
-// The frame's outline is blue on the screen along the inside of the page area's edges.
-bool FrameOnScreen(const QImage& screen, const QRect& page) {
-  const QPoint left(page.left() + 2, page.center().y());
-  const QPoint top(page.center().x(), page.top() + 2);
-  return screen.pixel(left) == kFrameBlue && screen.pixel(top) == kFrameBlue;
-}
-
 TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsewhereNothing) {
   const HWND content = StartBoth();
   ASSERT_NE(content, nullptr);
@@ -248,7 +196,7 @@ TEST_P(TileGestureOnX11, TheGestureOntoThePageAreaSavesThatPageAndReleasingElsew
     GlideTo(onTile, overPage);
     ASSERT_TRUE(WaitFor([&] { return FrameOnScreen(Screen(), page); }, 20000));
     if (attempt == 1) {
-      KeepScreenshot(Screen(), WithMainApplication()
+      KeepScreenshot(Screen(), SCREENSHOT_DIR, WithMainApplication()
                                    ? "gesture_frame_over_browser"
                                    : "gesture_frame_over_browser_without_main_application");
     }
@@ -306,10 +254,10 @@ TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOp
   Xdotool({"windowfocus", browser});
   EXPECT_TRUE(WaitFor([&] { return opacity().contains("= 2829625512"); }, 20000))
       << opacity().toStdString();
-  KeepScreenshot(Screen(), "tile_without_focus");
+  KeepScreenshot(Screen(), SCREENSHOT_DIR, "tile_without_focus");
   Xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y()), "click", "1"});
   EXPECT_TRUE(WaitFor(opaque, 20000)) << opacity().toStdString();
-  KeepScreenshot(Screen(), "tile_with_focus");
+  KeepScreenshot(Screen(), SCREENSHOT_DIR, "tile_with_focus");
 
   // Dragged by its top strip: 100 to the left and 50 up.
   const QPoint onStrip(kTileLeft + 12, kTileTop + 3);

@@ -7,6 +7,7 @@
 #include "platform/windows/window_station.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,15 @@ inline QApplication& InputTestApplication() {
                                  ? qobject_cast<QApplication*>(QCoreApplication::instance())
                                  : new QApplication(argc, argv);
   return *app;
+}
+
+// A mouse event as the window system gives it to `widget`: at a point on it, or anywhere on the
+// screen while it holds the mouse.
+inline void SendMouse(QWidget& widget, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
+  const QPointF local = widget.mapFromGlobal(QPointF(global));
+  QMouseEvent event(type, local, QPointF(global), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
 }
 
 struct Message {

@@ -169,8 +169,16 @@ TEST_F(InputX11, CopyingABAOnTheXClipboardTellsTheViewerEachTime) {
     return 0;
   };
   Client owner({"clipboard"});
+  // Reading the text answers at once; the notice of the change comes by its own way. It must have
+  // been taken before joining, or it would count as a change after it.
+  int notices = 0;
+  QObject listening;
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &listening,
+                   [&notices](QClipboard::Mode mode) { notices += mode == QClipboard::Clipboard; });
   ASSERT_EQ(owner.Command("copy start"), "ok");
-  ASSERT_TRUE(RunEventsUntil([&] { return QGuiApplication::clipboard()->text() == "start"; }));
+  ASSERT_TRUE(RunEventsUntil([&] {
+    return notices > 0 && QGuiApplication::clipboard()->text() == "start";
+  }));
 
   EXPECT_EQ(SetClipboardViewer(viewer.Handle()), nullptr);
   ASSERT_EQ(seen.size(), 1u);  // at once, on joining

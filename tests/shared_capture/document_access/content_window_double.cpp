@@ -1,9 +1,12 @@
 // Stands in for the browser host in the document tests: publishes a content window and answers
 // document requests the way the given mode says, until WM_CLOSE or one minute has passed.
-// Usage: content_window_double <answer|hang|deaf> <window text>
-//   answer: a snapshot with a frame, a selection and a resource
-//   hang:   the same, but only after eight seconds
-//   deaf:   a content window whose handler answers every message with 0
+// Usage: content_window_double <answer|hang|deaf|promise|moved> <window text>
+//   answer:  a snapshot with a frame, a selection and a resource
+//   hang:    the same, but only after eight seconds
+//   deaf:    a content window whose handler answers every message with 0
+//   promise: the snapshot without its resource, which comes with the page's whole content when
+//            asked for, two seconds later (longer than a document request waits)
+//   moved:   like promise, but the page has gone to another address when its content is asked
 #include "shared_capture/document_access/document_answer.h"
 #include "shared_capture/document_access/document_access.h"
 
@@ -49,8 +52,26 @@ int main(int argc, char** argv) {
   CloseOnRequest closer;
   std::unique_ptr<DocumentWindow> window;
   HWND deaf = nullptr;
+  const bool promise = std::strcmp(argv[1], "promise") == 0;
+  const bool moved = std::strcmp(argv[1], "moved") == 0;
   if (std::strcmp(argv[1], "deaf") == 0) {
     deaf = PublishWindow(&closer, argv[2], kContentWindowClass);
+  } else if (promise || moved) {
+    window = std::make_unique<DocumentWindow>(
+        argv[2],
+        [] {
+          DocumentSnapshot quick = Sample();
+          quick.resources.clear();
+          return std::optional(quick);
+        },
+        &closer,
+        [moved] {
+          QThread::msleep(2000);
+          DocumentSnapshot whole = Sample();
+          whole.markup = "<html><body><p>Captured</p><img src=a.png></body></html>";
+          if (moved) whole.url = "http://127.0.0.1:8000/elsewhere.html";
+          return std::optional(whole);
+        });
   } else {
     window = std::make_unique<DocumentWindow>(
         argv[2],

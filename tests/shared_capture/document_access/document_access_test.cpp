@@ -3,6 +3,7 @@
 #include "shared_capture/document_access/snapshot_exchange.h"
 
 #include "platform/html/document_snapshot.h"
+#include "platform/html/page_content.h"
 #include "platform/windows/window_station.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -134,6 +136,91 @@ TEST_F(DocumentFromWindowTest, ContentWindowOfThisThreadAnswersDirectly) {
 
   DocumentWindow empty("no page", [] { return std::optional<DocumentSnapshot>(); });
   EXPECT_EQ(DocumentFromWindow(empty.Handle(), &document), FALSE);
+}
+
+// The whole content a document of another process promised: markup and resources as asked for
+// through IPageContent, after the request itself has long returned.
+struct PageContentOf {
+  HRESULT markupResult = E_FAIL;
+  HRESULT resourcesResult = E_FAIL;
+  std::string markup;
+  std::vector<PageResource> resources;
+};
+
+PageContentOf ReadPageContent(IHTMLDocument2* document) {
+  PageContentOf read;
+  IPageContent* content = nullptr;
+  if (FAILED(document->QueryInterface(IID_IPageContent, reinterpret_cast<void**>(&content)))) {
+    return read;
+  }
+  read.resourcesResult = content->GetResources(&read.resources);
+  read.markupResult = content->GetDocumentMarkup(&read.markup);
+  content->Release();
+  return read;
+}
+
+TEST_F(DocumentFromWindowTest, PromisedContentComesWithItsResourcesWhenAskedFor) {
+  ContentWindowProcess owner("promise", "promising page");
+  IHTMLDocument2* document = nullptr;
+  ASSERT_EQ(DocumentFromWindow(owner.Window(), &document), TRUE);
+  // The object model answers at once, from the quick snapshot.
+  BSTR value = nullptr;
+  ASSERT_EQ(document->get_URL(&value), S_OK);
+  EXPECT_EQ(Text(value), "http://127.0.0.1:8000/dir/page.html");
+  const PageContentOf read = ReadPageContent(document);
+  EXPECT_EQ(read.resourcesResult, S_OK);
+  EXPECT_EQ(read.markupResult, S_OK);
+  EXPECT_EQ(read.markup, "<html><body><p>Captured</p><img src=a.png></body></html>");
+  ASSERT_EQ(read.resources.size(), 1u);
+  EXPECT_EQ(read.resources[0].url, "http://127.0.0.1:8000/dir/a.png");
+  EXPECT_EQ(read.resources[0].bytes, "\x89PNG");
+  document->Release();
+  EXPECT_EQ(QDir(QString::fromStdString(SnapshotExchangeFolder())).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(DocumentFromWindowTest, PromisedContentOfAPageThatMovedOnOrOfAGoneWindowFails) {
+  {
+    ContentWindowProcess owner("moved", "moving page");
+    IHTMLDocument2* document = nullptr;
+    ASSERT_EQ(DocumentFromWindow(owner.Window(), &document), TRUE);
+    const PageContentOf read = ReadPageContent(document);
+    // Never another page's resources under this page's address, and never this page passed off
+    // as whole without them.
+    EXPECT_EQ(read.resourcesResult, E_FAIL);
+    EXPECT_EQ(read.markupResult, E_FAIL);
+    EXPECT_TRUE(read.resources.empty());
+    document->Release();
+  }
+  IHTMLDocument2* document = nullptr;
+  {
+    ContentWindowProcess owner("promise", "closing page");
+    ASSERT_EQ(DocumentFromWindow(owner.Window(), &document), TRUE);
+  }  // the owner ends before the content is asked for
+  const auto start = std::chrono::steady_clock::now();
+  const PageContentOf read = ReadPageContent(document);
+  EXPECT_EQ(read.resourcesResult, E_FAIL);
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(kDocumentContentTimeoutMs / 2));
+  document->Release();
+}
+
+TEST_F(DocumentFromWindowTest, PromisedContentOfAWindowOfThisThreadComesToo) {
+  DocumentSnapshot quick;
+  quick.url = "http://local/page";
+  quick.markup = "<html><body>quick</body></html>";
+  DocumentSnapshot whole = quick;
+  whole.markup = "<html><body>whole</body></html>";
+  whole.resources.push_back({"http://local/i.png", "image/png", "png"});
+  DocumentWindow window(
+      "local promise", [quick] { return std::optional(quick); }, nullptr,
+      [whole] { return std::optional(whole); });
+  IHTMLDocument2* document = nullptr;
+  ASSERT_EQ(DocumentFromWindow(window.Handle(), &document), TRUE);
+  const PageContentOf read = ReadPageContent(document);
+  EXPECT_EQ(read.markup, "<html><body>whole</body></html>");
+  ASSERT_EQ(read.resources.size(), 1u);
+  EXPECT_EQ(read.resources[0].bytes, "png");
+  document->Release();
 }
 
 TEST(ObjectFromLresult, AnAnswerIsTakenOnceAndOnlyAsADocument) {

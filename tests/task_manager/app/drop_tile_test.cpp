@@ -48,9 +48,7 @@ class DropTileTest : public DropWindowFixture {
   // Mouse events as the window system gives them: points on the tile, or anywhere on the screen
   // while the tile holds the mouse.
   void Send(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
-    const QPointF local = drop_->mapFromGlobal(QPointF(global));
-    QMouseEvent event(type, local, QPointF(global), button, held, Qt::NoModifier);
-    QApplication::sendEvent(drop_, &event);
+    SendMouse(*drop_, type, global, button, held);
   }
   void Press(QPoint onTile) {
     QCursor::setPos(drop_->mapToGlobal(onTile));

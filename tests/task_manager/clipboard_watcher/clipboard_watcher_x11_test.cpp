@@ -6,6 +6,7 @@
 #include "platform/clipboard/clipboard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -58,7 +59,14 @@ class ClipboardWatcherX11 : public WatcherFixture {
 
 TEST_F(ClipboardWatcherX11, StartContentIsSkippedThenABAcollectsAtwiceAndBonce) {
   Collect({.text = true});
+  // The notice of the copy made before start must have reached this process before the window
+  // joins the chain; a late one would count as a change after joining.
+  int notices = 0;
+  QObject listening;
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &listening,
+                   [&notices](QClipboard::Mode mode) { notices += mode == QClipboard::Clipboard; });
   ASSERT_EQ(owner.Command("text there before Taskdock"), "ok");
+  ASSERT_TRUE(RunEventsUntil([&] { return notices > 0; }, 20000));
   Create();
   RunEventsFor(300);
   EXPECT_TRUE(Tasks().empty());

@@ -13,10 +13,13 @@
 #include "task_manager/options/options_pages.h"
 #include "task_manager/options/options_sheet.h"
 #include "task_manager/options/tasks_page.h"
+#include "task_manager/quick_save/quick_save_list.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <map>
@@ -75,9 +78,10 @@ TEST_F(OptionsSheetTest, AnEmptySettingsFileShowsTheDefaultsAndOkWritesOnlyTheTa
   script.Then("OptionsSheet", [](QDialog& sheet) {
     EXPECT_EQ(sheet.windowTitle(), "Options");
     QTabWidget& tabs = Tabs(sheet);
-    ASSERT_EQ(tabs.count(), 2);
+    ASSERT_EQ(tabs.count(), 3);
     EXPECT_EQ(tabs.tabText(0), "Tasks");
     EXPECT_EQ(tabs.tabText(1), "Clipboard");
+    EXPECT_EQ(tabs.tabText(2), "Quick save");
     EXPECT_EQ(tabs.currentIndex(), 0);
     const QList<QAbstractButton*> buttons = sheet.findChild<QDialogButtonBox*>()->buttons();
     ASSERT_EQ(buttons.size(), 2) << "OK and Cancel, no Apply";
@@ -103,6 +107,31 @@ TEST_F(OptionsSheetTest, AnEmptySettingsFileShowsTheDefaultsAndOkWritesOnlyTheTa
   };
   EXPECT_EQ(Keys(SettingsFile()), expected);
   EXPECT_EQ(drop.reloads, 1) << "the hot keys are registered again all the same";
+}
+
+TEST_F(OptionsSheetTest, TheQuickSavePageShownAndChangedWritesItsListBeforeTheReload) {
+  QuickSaveList list;
+  for (const char* name : {"first", "second", "third"}) {
+    QuickSaveItem item;
+    item.Name = name;
+    item.HotKey = 0x4051;  // Ctrl+Q
+    item.FileName = "/books/a.book";
+    list.Add(item);
+  }
+  ASSERT_TRUE(list.Save(SettingsFile()));
+  script.Then("OptionsSheet", [](QDialog& sheet) {
+    Tabs(sheet).setCurrentIndex(2);
+    auto* rows = Find<QTreeWidget>(sheet, 1031);
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    rows->topLevelItem(1)->setSelected(true);
+    Find<QPushButton>(sheet, 1013)->click();
+    Press(sheet, IDOK);
+  });
+  EXPECT_EQ(Open(), IDOK);
+  list.Load(SettingsFile());
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Get(1).Name, "third");
+  EXPECT_EQ(drop.reloads, 1);
 }
 
 TEST_F(OptionsSheetTest, CancelWritesNothingAndReloadsNothing) {
