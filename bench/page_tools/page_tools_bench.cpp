@@ -1,7 +1,8 @@
 // Times the browser toolbar's page tools in the host's own browser pieces (its page, image store
 // and browser object) on a page served over http:
-//   blocking URL RUNS  - GIF and Flash blocking from document complete until the pass has hidden
-//                        the last image; prints each run and how many images ended hidden.
+//   blocking URL RUNS  - GIF and Flash blocking from document complete until the page, asked after
+//                        the pass, answers with the last image hidden; prints each run and how
+//                        many images ended hidden.
 //   hand URL RUNS      - the hand tool following a drag of the real pointer (xdotool, 120 moves a
 //                        second); prints how far the page was behind when the last move was made
 //                        and how long it took to catch up.
@@ -60,13 +61,15 @@ int Blocking(QWebEngineView& view, WebBrowser* browser, ImageStore& images, cons
     images.Find(url.resolved(QUrl("none")).toString().toStdString());
     const double archiveMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     ApplyContentBlocking(browser, kBlockFlashFlag | kBlockGifFlag);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    // Style changes may still be on their way when the pass returns; the page runs scripts in
+    // the order they come, so its answer to this one counts them all.
     const auto hidden = qbx::capture::RunScriptAndWait(
         *view.page(), "Array.prototype.filter.call(document.images,"
                       " function (i) { return i.style.visibility === 'hidden'; }).length + '/' +"
                       " document.images.length");
-    std::printf("blocking run %d: %.0f ms, images hidden %s (the archive alone: %.0f ms)\n", run + 1,
-                ms, hidden ? qPrintable(hidden->toString()) : "?", archiveMs);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    std::printf("blocking run %d: %.0f ms, images hidden %s (the archive %.0f ms, the rest %.0f ms)\n",
+                run + 1, ms, hidden ? qPrintable(hidden->toString()) : "?", archiveMs, ms - archiveMs);
     times.push_back(ms);
   }
   std::printf("blocking median: %.0f ms\n", Median(times));

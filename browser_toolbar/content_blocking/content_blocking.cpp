@@ -97,23 +97,20 @@ std::string StoredCopyOf(const std::string& address) {
   return entry->lpszLocalFileName;
 }
 
-// The image test's conditions hold together or not regardless of their order; the stored copy is
-// looked at first because reading it is local, while each of the element's values is a wait for
-// the page, so the size is read only for images whose copy is an animated GIF.
 bool ImageIsBlocked(IDispatch* element) {
   auto image = ComPtr<IHTMLImgElement>::QueryFrom(element, IID_IHTMLImgElement);
   if (!image) return false;
+  LONG width = 0;
+  LONG height = 0;
+  const bool sizeKnown = SUCCEEDED(image->get_width(&width)) && SUCCEEDED(image->get_height(&height));
+  if (TooSmallToBlock(sizeKnown, width, height)) return false;
   BSTR source = nullptr;
   if (FAILED(image->get_src(&source))) return false;
   const std::string address = QString::fromStdU16String(TextOf(source)).toStdString();
   SysFreeString(source);
   if (address.empty()) return false;
   const std::string copy = StoredCopyOf(address);
-  if (copy.empty() || !IsAnimatedGifCopy(copy)) return false;
-  LONG width = 0;
-  LONG height = 0;
-  const bool sizeKnown = SUCCEEDED(image->get_width(&width)) && SUCCEEDED(image->get_height(&height));
-  return !TooSmallToBlock(sizeKnown, width, height);
+  return !copy.empty() && IsAnimatedGifCopy(copy);
 }
 
 void BlockGifs(IHTMLDocument2* document) {

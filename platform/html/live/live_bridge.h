@@ -22,11 +22,29 @@ struct LiveTarget {
   int timeoutMs = 10000;
 };
 
+// An element as the frame's registry names it.
+struct ElementHandle {
+  int number = -1;
+  QString tagName;  // upper case
+};
+
 // Runs `body` as the body of a function in which `w` is the frame's window, `d` its document,
 // `el(n)` the registered element n and `reg(e)` registers an element and answers its number.
 // None when the page is gone, the frame cannot be reached (another origin) or the script did not
-// answer in time; a script answer of null also gives none.
+// answer in time; a script answer of null also gives none. Statements queued with `RunLater` are
+// sent ahead of it, so the script sees what they change.
 std::optional<QVariant> RunInFrame(const LiveTarget& target, const QString& body);
+
+// A value of a script's answer as RunInFrame hands it out: none for undefined or null.
+std::optional<QVariant> Answered(const QVariant& value);
+
+// Queues `statements` (in the terms of RunInFrame's body; their answer is not awaited) for the
+// frame. They are sent, in the order queued, ahead of the next RunInFrame, by SendQueuedScripts,
+// or at the latest when the event loop next runs. The page runs scripts in the order they are
+// sent, so anything asked of it later sees what they did.
+void RunLater(const LiveTarget& target, const QString& statements);
+// Sends every queued statement to its page now, without waiting for an answer.
+void SendQueuedScripts();
 
 // A script string literal holding `text`.
 QString ScriptString(const QString& text);

@@ -20,6 +20,14 @@ std::vector<ElementHandle> ReadHandles(const QVariant& value) {
 
 HRESULT LiveStyle::Put(const char* property, BSTR value) {
   const QString text = QString::fromUtf16(value ? value : u"");
+  if (target_.page.isNull()) return E_FAIL;
+  if (!walk_.expired()) {
+    // A change of the walk's moment; what is asked of the page next is sent after it.
+    RunLater(target_, QString("try { var e = el(%1); if (e) e.style[%2] = %3; } catch (x) {}")
+                          .arg(element_)
+                          .arg(ScriptString(property), ScriptString(text)));
+    return S_OK;
+  }
   const auto done = RunInFrame(target_, QString("var e = el(%1); if (!e) return null;"
                                                 "e.style[%2] = %3; return true;")
                                             .arg(element_)
@@ -44,17 +52,42 @@ std::optional<QVariant> LiveElement::Run(const QString& expression) {
                                  .arg(expression));
 }
 
+std::optional<QVariant> LiveElement::Read(WalkValue which) {
+  if (const auto walk = walk_.lock()) {
+    if (auto answer = walk->Value(handle_, which)) return *answer;
+  }
+  return Run(ExpressionOf(which));
+}
+
+namespace {
+
+HRESULT NumberResult(LONG* value, const std::optional<QVariant>& answer) {
+  if (!value) return E_POINTER;
+  *value = 0;
+  if (!answer) return E_FAIL;
+  *value = static_cast<LONG>(answer->toLongLong());
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT LiveElement::Text(const char* expression, BSTR* value) {
   return TextResult(value, Run(expression));
 }
 
+HRESULT LiveElement::Text(WalkValue which, BSTR* value) {
+  if (!value) return E_POINTER;
+  return TextResult(value, Read(which));
+}
+
 HRESULT LiveElement::Number(const char* expression, LONG* value) {
   if (!value) return E_POINTER;
-  *value = 0;
-  const auto answer = Run(expression);
-  if (!answer) return E_FAIL;
-  *value = static_cast<LONG>(answer->toLongLong());
-  return S_OK;
+  return NumberResult(value, Run(expression));
+}
+
+HRESULT LiveElement::Number(WalkValue which, LONG* value) {
+  if (!value) return E_POINTER;
+  return NumberResult(value, Read(which));
 }
 
 HRESULT LiveElement::getAttribute(BSTR name, LONG, VARIANT* value) {
@@ -77,7 +110,7 @@ HRESULT LiveElement::get_tagName(BSTR* value) {
 
 HRESULT LiveElement::get_style(IHTMLStyle** style) {
   if (!style) return E_POINTER;
-  *style = new LiveStyle(target_, handle_.number);
+  *style = new LiveStyle(target_, handle_.number, walk_);
   return S_OK;
 }
 
@@ -86,7 +119,7 @@ HRESULT LiveElement::put_scrollTop(LONG value) {
 }
 
 IHTMLElement* LiveCollection::NewElement(const ElementHandle& handle) {
-  return new LiveElement(target_, handle);
+  return new LiveElement(target_, handle, walk_);
 }
 
 IHTMLElementCollection* LiveCollection::NewList(std::vector<ElementHandle> elements) {

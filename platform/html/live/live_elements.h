@@ -1,26 +1,27 @@
 // Elements of a live page, their inline styles, and collections of them. An element object holds
-// the number under which its frame's script registry keeps the element.
+// the number under which its frame's script registry keeps the element. Elements taken from a
+// collection read their kind's values through the collection's walk while the collection lives,
+// and their style changes are queued to go with the next script (see live_walk.h).
 #pragma once
 
 #include "platform/html/html_document.h"
 #include "platform/html/live/live_bridge.h"
+#include "platform/html/live/live_walk.h"
 #include "platform/html/shared_objects.h"
 #include "platform/html/snapshot_object.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace qbx::live {
 
-struct ElementHandle {
-  int number = -1;
-  QString tagName;  // upper case
-};
-
+// While `walk` lives, a change is queued (answered S_OK) rather than waited for.
 class LiveStyle final : public StyleByName {
  public:
-  LiveStyle(LiveTarget target, int element) : target_(std::move(target)), element_(element) {}
+  LiveStyle(LiveTarget target, int element, std::weak_ptr<CollectionWalk> walk)
+      : target_(std::move(target)), element_(element), walk_(std::move(walk)) {}
 
  private:
   ~LiveStyle() override = default;
@@ -28,6 +29,7 @@ class LiveStyle final : public StyleByName {
   HRESULT Get(const char* property, BSTR* value) override;
   LiveTarget target_;
   int element_;
+  std::weak_ptr<CollectionWalk> walk_;
 };
 
 class LiveElement final : public IHTMLElement,
@@ -38,8 +40,8 @@ class LiveElement final : public IHTMLElement,
   QBX_COM_REFCOUNT
   QBX_SNAPSHOT_NO_SCRIPTING
  public:
-  LiveElement(LiveTarget target, ElementHandle handle)
-      : target_(std::move(target)), handle_(std::move(handle)) {}
+  LiveElement(LiveTarget target, ElementHandle handle, std::weak_ptr<CollectionWalk> walk = {})
+      : target_(std::move(target)), handle_(std::move(handle)), walk_(std::move(walk)) {}
   HRESULT QueryInterface(REFIID riid, void** object) override;
 
   HRESULT getAttribute(BSTR name, LONG flags, VARIANT* value) override;
@@ -55,27 +57,33 @@ class LiveElement final : public IHTMLElement,
   HRESULT get_clientHeight(LONG* value) override { return Number("e.clientHeight", value); }
   HRESULT get_clientWidth(LONG* value) override { return Number("e.clientWidth", value); }
 
-  HRESULT get_classid(BSTR* value) override {
-    return Text("e.getAttribute('classid') || ''", value);
-  }
-  HRESULT get_src(BSTR* value) override { return Text("e.src || ''", value); }
-  HRESULT get_width(LONG* value) override { return Number("e.width", value); }
-  HRESULT get_height(LONG* value) override { return Number("e.height", value); }
+  HRESULT get_classid(BSTR* value) override { return Text(WalkValue::ClassId, value); }
+  HRESULT get_src(BSTR* value) override { return Text(WalkValue::Source, value); }
+  HRESULT get_width(LONG* value) override { return Number(WalkValue::Width, value); }
+  HRESULT get_height(LONG* value) override { return Number(WalkValue::Height, value); }
 
  private:
   ~LiveElement() = default;
   std::optional<QVariant> Run(const QString& expression);
+  // From the walk when it can tell, else asked of the page.
+  std::optional<QVariant> Read(WalkValue which);
   HRESULT Text(const char* expression, BSTR* value);
+  HRESULT Text(WalkValue which, BSTR* value);
   HRESULT Number(const char* expression, LONG* value);
+  HRESULT Number(WalkValue which, LONG* value);
   LiveTarget target_;
   ElementHandle handle_;
+  std::weak_ptr<CollectionWalk> walk_;
 };
 
-// A collection fixed when it was made (the elements it names stay live).
+// A collection fixed when it was made (the elements it names stay live). Its walk lives as long
+// as it does.
 class LiveCollection final : public FixedElementList<ElementHandle> {
  public:
   LiveCollection(LiveTarget target, std::vector<ElementHandle> elements)
-      : FixedElementList(std::move(elements)), target_(std::move(target)) {}
+      : FixedElementList(std::move(elements)),
+        target_(std::move(target)),
+        walk_(std::make_shared<CollectionWalk>(target_, entries_)) {}
 
  private:
   ~LiveCollection() override = default;
@@ -84,6 +92,7 @@ class LiveCollection final : public FixedElementList<ElementHandle> {
   IHTMLElementCollection* NewList(std::vector<ElementHandle> elements) override;
   std::optional<std::size_t> IndexOfName(const std::string& want) override;
   LiveTarget target_;
+  std::shared_ptr<CollectionWalk> walk_;
 };
 
 // Script text that maps a list of elements `list` to [number, tagName] pairs.

@@ -13,6 +13,7 @@
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -47,6 +48,16 @@ VARIANT Index(LONG i) {
   v.vt = VT_I4;
   v.lVal = i;
   return v;
+}
+
+// The collection's element with the id or name.
+HRESULT ItemNamed(IHTMLElementCollection* collection, const char* name, IDispatch** element) {
+  VARIANT key;
+  key.vt = VT_BSTR;
+  key.bstrVal = BstrFromUtf8(name);
+  const HRESULT result = collection->item(key, VARIANT(), element);
+  VariantClear(&key);
+  return result;
 }
 
 class LiveDocumentTest : public testing::Test {
@@ -123,11 +134,7 @@ TEST_F(LiveDocumentTest, ElementsByTagWithAttributesMarkupAndImageInterface) {
   EXPECT_EQ(QueryAs<IHTMLEmbedElement>(first.p, IID_IHTMLEmbedElement), nullptr);
 
   Ref<IDispatch> byId;
-  VARIANT key;
-  key.vt = VT_BSTR;
-  key.bstrVal = BstrFromUtf8("lazy");
-  ASSERT_EQ(images->item(key, VARIANT(), byId.out()), S_OK);
-  VariantClear(&key);
+  ASSERT_EQ(ItemNamed(images.p, "lazy", byId.out()), S_OK);
   Ref<IHTMLElement> lazy{QueryAs<IHTMLElement>(byId.p, IID_IHTMLElement)};
   EXPECT_NE(Text([&](BSTR* v) { return lazy->get_outerHTML(v); }).find("lazy.png"), std::string::npos);
   Ref<IDispatch> beyond;
@@ -359,6 +366,207 @@ TEST_F(CrossOriginFrameTest, FrameOfAnotherOriginCannotBeRead) {
   Ref<IHTMLDocument2> frame;
   EXPECT_EQ(window->get_document(frame.out()), E_FAIL);
   EXPECT_EQ(frame.p, nullptr);
+}
+
+// A walk over a collection: the element kinds' values read for all of its elements at once, and
+// style changes sent with the next script.
+class CollectionWalkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto site = FixtureSite();
+    site.insert("/kinds.html", {"text/html", QByteArray(
+        "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Kinds</title></head><body>"
+        "<img id='sized' src='img/red.png?size=20&v=2' width='32' height='24'>"
+        "<img id='natural' src='img/box.png'>"
+        "<img id='nosource' width='18'>"
+        "<img id='broken' src='missing.png' width='40'>"
+        "<img id='undisplayed' src='img/box.png' style='display:none'>"
+        "<img id='quoted' src='a &quot;b&quot; caf\xC3\xA9.gif' height='17'>"
+        "<img id='removed' src='img/box.png' width='21' height='22'>"
+        "<embed id='swf' src='movie.swf?x=1' type='application/x-test' width='20' height='20'>"
+        "<embed id='bare' type='application/x-test'>"
+        "<object id='flash' classid='CLSID:D27CDB6E-AE6D-11CF-96B8-444553540000'></object>"
+        "<object id='plain'></object>"
+        "<object id='odd' classid='x\"y\\z'></object>"
+        "</body></html>")});
+    server_ = std::make_unique<FixtureServer>(site);
+    ASSERT_TRUE(server_->Start());
+    ASSERT_TRUE(LoadAndWait(page_, QUrl(server_->Url("/kinds.html"))));
+    document_.p = CreateLiveDocument(&page_);
+  }
+
+  // The elements of the tag, as a new collection (a new walk).
+  IHTMLElementCollection* Tagged(const char* name) {
+    Ref<IHTMLElementCollection> all;
+    if (FAILED(document_->get_all(all.out()))) return nullptr;
+    VARIANT tag;
+    tag.vt = VT_BSTR;
+    tag.bstrVal = BstrFromUtf8(name);
+    Ref<IDispatch> found;
+    const HRESULT result = all->tags(tag, found.out());
+    VariantClear(&tag);
+    if (FAILED(result)) return nullptr;
+    return QueryAs<IHTMLElementCollection>(found.p, IID_IHTMLElementCollection);
+  }
+  static std::vector<IDispatch*> Items(IHTMLElementCollection* collection) {
+    std::vector<IDispatch*> items;
+    LONG length = 0;
+    collection->get_length(&length);
+    for (LONG i = 0; i < length; ++i) {
+      IDispatch* item = nullptr;
+      if (SUCCEEDED(collection->item(Index(i), VARIANT(), &item))) items.push_back(item);
+    }
+    return items;
+  }
+  static std::string Id(IDispatch* item) {
+    Ref<IHTMLElement> element{QueryAs<IHTMLElement>(item, IID_IHTMLElement)};
+    BSTR name = BstrFromUtf8("id");
+    VARIANT value;
+    element->getAttribute(name, 0, &value);
+    SysFreeString(name);
+    std::string id = value.vt == VT_BSTR ? Utf8FromBstr(value.bstrVal) : "(none)";
+    VariantClear(&value);
+    return id;
+  }
+  static std::string Number(const std::function<HRESULT(LONG*)>& get) {
+    LONG value = -1;
+    const HRESULT result = get(&value);
+    return FAILED(result) ? "(failed)" : std::to_string(value);
+  }
+  // Every value the element's own kind reads, by name.
+  static std::map<std::string, std::string> KindValues(IDispatch* item) {
+    std::map<std::string, std::string> values;
+    if (Ref<IHTMLImgElement> img{QueryAs<IHTMLImgElement>(item, IID_IHTMLImgElement)}; img.p) {
+      values["src"] = Text([&](BSTR* v) { return img->get_src(v); });
+      values["width"] = Number([&](LONG* v) { return img->get_width(v); });
+      values["height"] = Number([&](LONG* v) { return img->get_height(v); });
+    }
+    if (Ref<IHTMLEmbedElement> embed{QueryAs<IHTMLEmbedElement>(item, IID_IHTMLEmbedElement)}; embed.p)
+      values["src"] = Text([&](BSTR* v) { return embed->get_src(v); });
+    if (Ref<IHTMLObjectElement> object{QueryAs<IHTMLObjectElement>(item, IID_IHTMLObjectElement)}; object.p)
+      values["classid"] = Text([&](BSTR* v) { return object->get_classid(v); });
+    return values;
+  }
+  // Id -> kind values of every element of the tag, read through the collection while it is held
+  // (`walking`) or one at a time after it was released.
+  std::map<std::string, std::map<std::string, std::string>> ReadAll(const char* tag, bool walking) {
+    std::map<std::string, std::map<std::string, std::string>> byId;
+    IHTMLElementCollection* collection = Tagged(tag);
+    if (!collection) return byId;
+    std::vector<IDispatch*> items = Items(collection);
+    if (!walking) collection->Release();
+    for (IDispatch* item : items) {
+      byId[Id(item)] = KindValues(item);
+      item->Release();
+    }
+    if (walking) collection->Release();
+    return byId;
+  }
+  static std::string Visibility(QWebEnginePage& page, const char* id) {
+    const auto value = RunScriptAndWait(page, QString("document.getElementById('%1').style.visibility").arg(id));
+    return value ? value->toString().toStdString() : "(no answer)";
+  }
+  static void Hide(IDispatch* item) {
+    Ref<IHTMLElement> element{QueryAs<IHTMLElement>(item, IID_IHTMLElement)};
+    Ref<IHTMLStyle> style;
+    ASSERT_EQ(element->get_style(style.out()), S_OK);
+    BSTR hidden = BstrFromUtf8("hidden");
+    EXPECT_EQ(style->put_visibility(hidden), S_OK);
+    SysFreeString(hidden);
+  }
+
+  std::unique_ptr<FixtureServer> server_;
+  QWebEngineProfile profile_;
+  QuietPage page_{&profile_};
+  Ref<IHTMLDocument2> document_;
+};
+
+TEST_F(CollectionWalkTest, WalkAnswersWhatEachElementAnswersOnItsOwn) {
+  // Taken out of the document after the collection was made: still readable through either way.
+  Ref<IHTMLElementCollection> kept{Tagged("img")};
+  ASSERT_TRUE(RunScriptAndWait(page_, "document.getElementById('removed').remove(), true"));
+  const struct {
+    const char* tag;
+    std::size_t elements;
+  } kinds[] = {{"IMG", 6}, {"EMBED", 2}, {"OBJECT", 3}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.tag);
+    const auto walked = ReadAll(kind.tag, true);
+    EXPECT_EQ(walked, ReadAll(kind.tag, false));
+    EXPECT_EQ(walked.size(), kind.elements);
+  }
+  {
+    Ref<IDispatch> removed;
+    ASSERT_EQ(ItemNamed(kept.p, "removed", removed.out()), S_OK);
+    const auto values = KindValues(removed.p);
+    EXPECT_EQ(values.at("width"), "21");
+    EXPECT_EQ(values.at("src"), server_->Url("/img/box.png").toStdString());
+  }
+  // What the two ways agree on is the page's real answer.
+  const auto images = ReadAll("IMG", true);
+  EXPECT_EQ(images.at("sized").at("src"), server_->Url("/img/red.png?size=20&v=2").toStdString());
+  EXPECT_EQ(images.at("sized").at("width"), "32");
+  EXPECT_EQ(images.at("sized").at("height"), "24");
+  EXPECT_EQ(images.at("natural").at("width"), "20");
+  EXPECT_EQ(images.at("nosource").at("src"), "");
+  EXPECT_EQ(images.at("nosource").at("width"), "18");
+  EXPECT_EQ(images.at("quoted").at("src"), server_->Url("/a%20%22b%22%20caf%C3%A9.gif").toStdString());
+  const auto embeds = ReadAll("EMBED", true);
+  EXPECT_EQ(embeds.at("swf").at("src"), server_->Url("/movie.swf?x=1").toStdString());
+  EXPECT_EQ(embeds.at("bare").at("src"), "");
+  const auto objects = ReadAll("OBJECT", true);
+  EXPECT_EQ(objects.at("flash").at("classid"), "CLSID:D27CDB6E-AE6D-11CF-96B8-444553540000");
+  EXPECT_EQ(objects.at("plain").at("classid"), "");
+  EXPECT_EQ(objects.at("odd").at("classid"), "x\"y\\z");
+}
+
+TEST_F(CollectionWalkTest, WalkReadsOneMomentAndTheNextWalkSeesLaterChanges) {
+  Ref<IHTMLElementCollection> walk{Tagged("img")};
+  ASSERT_TRUE(walk.p);
+  std::vector<IDispatch*> items = Items(walk.p);
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(KindValues(items[0]).at("width"), "32");  // the walk reads the page here
+  ASSERT_TRUE(RunScriptAndWait(page_, "var e = document.getElementById('natural');"
+                                      "e.src = 'img/red.png?size=20&v=2'; e.width = 50; true"));
+  const auto during = KindValues(items[1]);
+  EXPECT_EQ(during.at("src"), server_->Url("/img/box.png").toStdString()) << "as the walk found it";
+  EXPECT_EQ(during.at("width"), "20");
+
+  const auto next = ReadAll("IMG", true).at("natural");
+  EXPECT_EQ(next.at("src"), server_->Url("/img/red.png?size=20&v=2").toStdString());
+  EXPECT_EQ(next.at("width"), "50");
+  walk.p->Release();
+  walk.p = nullptr;
+  const auto afterwards = KindValues(items[1]);
+  EXPECT_EQ(afterwards.at("width"), "50") << "an element kept after its walk asks the page";
+  for (IDispatch* item : items) item->Release();
+}
+
+TEST_F(CollectionWalkTest, StyleChangesOfAWalkReachThePageBeforeAnythingElseIsAsked) {
+  Ref<IHTMLElementCollection> walk{Tagged("img")};
+  ASSERT_TRUE(walk.p);
+  std::vector<IDispatch*> items = Items(walk.p);
+  ASSERT_GE(items.size(), 3u);
+
+  // Read back through the bridge: sent ahead of the read.
+  Hide(items[0]);
+  {
+    Ref<IHTMLElement> element{QueryAs<IHTMLElement>(items[0], IID_IHTMLElement)};
+    Ref<IHTMLStyle> style;
+    ASSERT_EQ(element->get_style(style.out()), S_OK);
+    EXPECT_EQ(Text([&](BSTR* v) { return style->get_visibility(v); }), "hidden");
+  }
+  // Left queued while the walk lives: sent when the event loop next runs.
+  Hide(items[1]);
+  qbx::capture::PumpEvents(0);
+  EXPECT_EQ(Visibility(page_, "natural"), "hidden");
+  // The last change of a walk: sent as the walk ends.
+  Hide(items[2]);
+  walk.p->Release();
+  walk.p = nullptr;
+  EXPECT_EQ(Visibility(page_, "nosource"), "hidden");
+  EXPECT_EQ(Visibility(page_, "broken"), "");
+  for (IDispatch* item : items) item->Release();
 }
 
 }  // namespace
