@@ -19,8 +19,7 @@ constexpr int kPollMs = 50;
 const char kWatchScript[] = R"JS(
 (function () {
   if (window.__qbxActivity) return;
-  var state = { requests: 0, timers: 0, last: performance.now(), scrolling: false, scrolled: false,
-                loaded: new Set() };
+  var state = { requests: 0, timers: 0, last: performance.now(), scrolling: false, scrolled: false };
   Object.defineProperty(window, '__qbxActivity', { value: state, enumerable: false });
   function touch() { state.last = performance.now(); }
 
@@ -66,17 +65,11 @@ const char kWatchScript[] = R"JS(
     try { return send.apply(this, arguments); } catch (e) { done(); throw e; }
   };
 
-  // Every resource the page loaded, also past the timeline's buffer (the capture stores only the
-  // web fonts the page actually loaded).
-  if (window.PerformanceObserver) {
-    try {
-      new PerformanceObserver(function (list) {
-        list.getEntries().forEach(function (entry) {
-          if (!(entry.responseStatus >= 400)) state.loaded.add(entry.name);
-        });
-      }).observe({ type: 'resource', buffered: true });
-    } catch (e) {}
-  }
+  // Every resource the page loads stays in its timeline, also past the timeline's usual 250
+  // entries (the capture stores only the web fonts the page actually loaded). Not a resource
+  // PerformanceObserver: with one in the page, the engine at times holds back the answer to a
+  // script run until the next script is sent, and a waiting reader of the page waits its time-out.
+  if (performance.setResourceTimingBufferSize) performance.setResourceTimingBufferSize(1000000);
 
   new MutationObserver(touch).observe(document, {
     childList: true, subtree: true, attributes: true, characterData: true });

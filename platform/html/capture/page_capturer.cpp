@@ -154,8 +154,6 @@ const char kLoadedResourcesQuery[] = R"JS(
       win.performance.getEntriesByType('resource').forEach(function (entry) {
         if (!(entry.responseStatus >= 400)) names[entry.name] = true;
       });
-      var watched = win.__qbxActivity;
-      if (watched && watched.loaded) watched.loaded.forEach(function (name) { names[name] = true; });
     } catch (e) { return; }
     for (var i = 0; i < win.frames.length; i++) visit(win.frames[i]);
   }
