@@ -376,14 +376,7 @@ std::optional<MimeArchive> SavePageArchive(QWebEnginePage& page, int saveWaitMs,
         finish();
       });
   page.save(archivePath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-  if (!state.finished) {
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &state.loop, &QEventLoop::quit);
-    QObject::connect(&page, &QObject::destroyed, &state.loop, &QEventLoop::quit);
-    timeout.start(saveWaitMs);
-    state.loop.exec();
-  }
+  WaitForEngine(state.loop, page, saveWaitMs, [&state] { return state.finished; });
   QObject::disconnect(connection);
   if (!state.finished) {
     SetError(error, "the browser engine did not write the page in time");

@@ -1,5 +1,6 @@
 #include "platform/html/capture/script_runner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -8,6 +9,33 @@
 #include <memory>
 
 namespace qbx::capture {
+namespace {
+
+constexpr int kPostedEventsMs = 20;
+
+}  // namespace
+
+bool WaitForEngine(QEventLoop& loop, QWebEnginePage& page, int timeoutMs,
+                   const std::function<bool()>& answered) {
+  if (answered()) return true;
+  QPointer<QWebEnginePage> guard(&page);
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(&page, &QObject::destroyed, &loop, &QEventLoop::quit);
+  // The engine wakes its own work on this thread with posted events. A local loop entered while a
+  // posted event is being delivered (a saver called from a queued call, say) at times leaves such
+  // a wake-up undelivered: the engine's answer then waits until posted events are sent again, which
+  // a loop left waiting for it never does, so the caller waited out its whole time-out. Sending
+  // them now and then from a timer hands the answer over within a few milliseconds.
+  QTimer postedEvents;
+  postedEvents.setInterval(kPostedEventsMs);
+  QObject::connect(&postedEvents, &QTimer::timeout, &loop, [] { QCoreApplication::sendPostedEvents(); });
+  timeout.start(timeoutMs);
+  postedEvents.start();
+  loop.exec();
+  return !guard.isNull() && answered();
+}
 
 std::optional<QVariant> RunScriptAndWait(QWebEnginePage& page, const QString& script,
                                          int timeoutMs) {
@@ -18,7 +46,6 @@ std::optional<QVariant> RunScriptAndWait(QWebEnginePage& page, const QString& sc
     QEventLoop loop;
   };
   auto state = std::make_shared<State>();
-  QPointer<QWebEnginePage> guard(&page);
   std::weak_ptr<State> weak = state;
   page.runJavaScript(script, [weak](const QVariant& value) {
     if (auto s = weak.lock()) {
@@ -27,15 +54,8 @@ std::optional<QVariant> RunScriptAndWait(QWebEnginePage& page, const QString& sc
       s->loop.quit();
     }
   });
-  if (!state->answered) {
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &state->loop, &QEventLoop::quit);
-    QObject::connect(&page, &QObject::destroyed, &state->loop, &QEventLoop::quit);
-    timeout.start(timeoutMs);
-    state->loop.exec();
-  }
-  if (!state->answered || guard.isNull()) return std::nullopt;
+  if (!WaitForEngine(state->loop, page, timeoutMs, [&state] { return state->answered; }))
+    return std::nullopt;
   return state->value;
 }
 

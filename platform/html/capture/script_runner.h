@@ -5,8 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
+class QEventLoop;
 class QWebEnginePage;
 
 namespace qbx::capture {
@@ -15,6 +17,11 @@ namespace qbx::capture {
 // invalid QVariant), or none when the page went away or gave no answer within `timeoutMs`.
 std::optional<QVariant> RunScriptAndWait(QWebEnginePage& page, const QString& script,
                                          int timeoutMs = 10000);
+
+// Runs `loop` until it is quit, the page goes away or `timeoutMs` passes, whichever is first; true
+// when `answered` says so at the end. Every wait for the engine goes through here.
+bool WaitForEngine(QEventLoop& loop, QWebEnginePage& page, int timeoutMs,
+                   const std::function<bool()>& answered);
 
 // Keeps the event loop running for `milliseconds` (at least one pass).
 void PumpEvents(int milliseconds);
