@@ -66,9 +66,7 @@ const char kWatchScript[] = R"JS(
   };
 
   // Every resource the page loads stays in its timeline, also past the timeline's usual 250
-  // entries (the capture stores only the web fonts the page actually loaded). Not a resource
-  // PerformanceObserver: with one in the page, the engine at times holds back the answer to a
-  // script run until the next script is sent, and a waiting reader of the page waits its time-out.
+  // entries (the capture stores only the web fonts the page actually loaded).
   if (performance.setResourceTimingBufferSize) performance.setResourceTimingBufferSize(1000000);
 
   new MutationObserver(touch).observe(document, {
