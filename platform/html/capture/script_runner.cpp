@@ -30,7 +30,8 @@ bool WaitForEngine(QEventLoop& loop, QWebEnginePage& page, int timeoutMs,
   // them now and then from a timer hands the answer over within a few milliseconds.
   QTimer postedEvents;
   postedEvents.setInterval(kPostedEventsMs);
-  QObject::connect(&postedEvents, &QTimer::timeout, &loop, [] { QCoreApplication::sendPostedEvents(); });
+  QObject::connect(&postedEvents, &QTimer::timeout, &loop,
+                   [] { QCoreApplication::sendPostedEvents(); });
   timeout.start(timeoutMs);
   postedEvents.start();
   loop.exec();
