@@ -17,6 +17,10 @@
 #                         its standard output into $work/chromium.out; prints the seconds it took
 #   now                   seconds since the epoch, with nanoseconds
 #   median                the median of the numbers on standard input, one a line
+#   largest               the largest of the numbers on standard input, one a line
+#   bench_need_display COMMAND...
+#                         without a DISPLAY, runs COMMAND (the script again) under xvfb-run
+#                         instead of going on
 
 bench_runs_and_build() {
   build="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build"
@@ -65,6 +69,11 @@ bench_serve() {
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+largest() { sort -g | tail -n 1; }
+
+bench_need_display() {
+  [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+}
 
 bench_articles() { "$bin/bookctl" list "$1" 2>/dev/null | grep -c '^article' || true; }
 

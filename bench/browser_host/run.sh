@@ -16,10 +16,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 . "$repo/bench/local_site.sh"
+bench_need_display "$0" "$@"
 bench_runs_and_build "$@"
 for program in QuillboxBrowser.exe QuillboxExpress.dll Fetchling.exe QuillboxSaver.DLL bookctl; do
   [ -e "$bin/$program" ] || { echo "build first: $bin/$program is missing" >&2; exit 1; }

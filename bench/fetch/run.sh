@@ -91,9 +91,9 @@ for run in $(seq 0 "$runs"); do
 done
 
 linkpost=$(printf '%s\n' "${linkpost_times[@]}" | median)
-linkpost_slowest=$(printf '%s\n' "${linkpost_times[@]}" | sort -g | tail -n 1)
+linkpost_slowest=$(printf '%s\n' "${linkpost_times[@]}" | largest)
 shown=$(printf '%s\n' "${shown_times[@]}" | median)
-slowest=$(printf '%s\n' "${shown_times[@]}" | sort -g | tail -n 1)
+slowest=$(printf '%s\n' "${shown_times[@]}" | largest)
 fetchling=$(printf '%s\n' "${fetchling_times[@]}" | median)
 printf 'page: %s bytes (markup, style sheet, 30 images); %s runs after one warm-up\n' "$page_bytes" "$runs"
 printf '%-44s %8.2f s (slowest %.2f s)\n' "Linkpost to article stored (median)" "$linkpost" "$linkpost_slowest"

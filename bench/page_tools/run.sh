@@ -8,10 +8,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 . "$repo/bench/local_site.sh"
+bench_need_display "$0" "$@"
 baseline=
 args=()
 while [ $# -gt 0 ]; do

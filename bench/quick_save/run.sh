@@ -15,9 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 . "$repo/bench/local_site.sh"
 bench_runs_and_build "$@"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --runs "$runs" --build "$build"
-fi
+bench_need_display "$0" --runs "$runs" --build "$build"
 post="$build/bench/quick_save_bench_post"
 for program in "$bin/Taskdock.exe" "$bin/QuillboxBrowser.exe" "$bin/QuillboxExpress.dll" \
                "$bin/QuillboxSaver.DLL" "$bin/bookctl" "$bin/platformctl" "$post"; do
