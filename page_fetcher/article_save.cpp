@@ -39,10 +39,8 @@ std::string FailureText(IArticleSaver* saver, HRESULT result) {
 }  // namespace
 
 FetchOutcome SaveWithArticleSaver(const FetchRequest& request, IDispatch* document) {
-  ComPtr<IArticleSaver> saver;
-  if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
-                              saver.PutVoid())) ||
-      !saver) {
+  const ComPtr<IArticleSaver> saver = NewArticleSaver();
+  if (!saver) {
     return {false, "nothing was saved: the main application's article saver is not installed"};
   }
   const HRESULT result = HandOver(saver.Get(), request, document);

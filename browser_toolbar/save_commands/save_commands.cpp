@@ -5,7 +5,7 @@
 #include "platform/folders/folders.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/message_box.h"
-#include "shared_capture/article_saver/article_saver.h"
+#include "shared_capture/article_saver/saver_calls.h"
 #include "shared_capture/book_client/book_client.h"
 #include "shared_capture/page_save/page_save.h"
 #include "shared_capture/task_handover/task_handover.h"
@@ -15,15 +15,6 @@ namespace {
 // The folder of the library, where "Quillbox.exe", "Taskdock.exe" and the help files lie: the one
 // the book client looked in when it said whether the main application is installed.
 std::string ThisProgramFolder() { return BookClient::ClientProgramFolder(); }
-
-ComPtr<IArticleSaver> NewArticleSaver() {
-  ComPtr<IArticleSaver> saver;
-  if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
-                              saver.PutVoid()))) {
-    return {};
-  }
-  return saver;
-}
 
 void Open(const std::string& file) {
   ShellExecute(nullptr, "open", file.c_str(), nullptr, nullptr, SW_SHOW);

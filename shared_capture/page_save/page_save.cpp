@@ -3,7 +3,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
 #include "platform/ui/message_box.h"
-#include "shared_capture/article_saver/article_saver.h"
+#include "shared_capture/article_saver/saver_calls.h"
 #include "shared_capture/book_client/book_client.h"
 #include "shared_capture/document_access/document_access.h"
 
@@ -11,11 +11,7 @@
 
 void SaveWholePage(IDispatch* document) {
   if (BookClient::MainApplicationPresent()) {
-    ComPtr<IArticleSaver> saver;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IArticleSaver, saver.PutVoid()))) {
-      saver->SaveWholeDocument(document);
-    }
+    if (ComPtr<IArticleSaver> saver = NewArticleSaver()) saver->SaveWholeDocument(document);
     return;
   }
   std::string book;

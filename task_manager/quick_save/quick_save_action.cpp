@@ -41,12 +41,8 @@ void QuickSave(const QuickSaveList& items, int id, HWND owner) {
     return;
   }
 
-  ComPtr<IArticleSaver> saver;
-  if (FAILED(CoCreateInstance(CLSID_ArticleSaver, nullptr, CLSCTX_INPROC_SERVER, IID_IArticleSaver,
-                              saver.PutVoid())) ||
-      !saver) {
-    return;
-  }
+  const ComPtr<IArticleSaver> saver = NewArticleSaver();
+  if (!saver) return;
   CallSaverWithText(saver.Get(), &IArticleSaver::SetBookFile, item.FileName);
   saver->SetFlagA(0);
   saver->SetFlagB(1);
