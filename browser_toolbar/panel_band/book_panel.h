@@ -5,7 +5,7 @@
 // Every change goes through the book library, and the tree is moved and filled in step with it.
 #pragma once
 
-#include "browser_toolbar/panel_band/command_menu.h"
+#include "browser_toolbar/band_common/command_menu.h"
 #include "browser_toolbar/toolbar_band/toolbar_windows.h"
 
 #include <QPointer>

@@ -12,7 +12,7 @@ struct ButtonTemplate {
 };
 
 constexpr ButtonTemplate kButtons[] = {
-    {4, kCommandOpenBook, false}, {-1, 0, false},           {5, kCommandSaveWebPage, true},
+    {4, kCommandOpenBook, false}, {-1, 0, false},           {5, kCommandSavePage, true},
     {-1, 0, false},               {6, kCommandNewFolder, false}, {7, kCommandDelete, false},
     {8, kCommandMove, false},
 };

@@ -4,6 +4,7 @@
 // its command to the panel's window; the save button's arrow asks the owner for the save menu.
 #pragma once
 
+#include "browser_toolbar/band_common/save_command_numbers.h"
 #include "browser_toolbar/toolbar_band/toolbar_windows.h"
 
 #include <QToolBar>
@@ -11,14 +12,11 @@
 #include <map>
 
 inline constexpr unsigned kCommandOpenBook = 32787;
-inline constexpr unsigned kCommandSaveWebPage = 32781;
 inline constexpr unsigned kCommandNewFolder = 32782;
 inline constexpr unsigned kCommandDelete = 32784;
 inline constexpr unsigned kCommandMove = 32785;
 inline constexpr unsigned kCommandRename = 32786;
 inline constexpr unsigned kCommandRefresh = 32789;
-inline constexpr unsigned kCommandSaveSelection = 32794;
-inline constexpr unsigned kCommandMoreSaveItems = 32795;
 
 class PanelToolbar final : public QToolBar {
  public:

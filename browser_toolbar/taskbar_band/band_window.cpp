@@ -1,6 +1,6 @@
 #include "browser_toolbar/taskbar_band/band_window.h"
 
-#include "browser_toolbar/band_common/command_items.h"
+#include "browser_toolbar/band_common/command_menu.h"
 #include "browser_toolbar/band_common/dialog_band.h"
 #include "browser_toolbar/save_commands/dropped_content.h"
 #include "browser_toolbar/save_commands/save_commands.h"
@@ -36,10 +36,10 @@ TaskbarBandWindow::TaskbarBandWindow(BandDialog& dialog, Actions actions)
       dialog_(dialog),
       actions_(std::move(actions)),
       gesture_(dialog.Handle()),
-      dropTarget_(AttachDroppedContentToTaskList(&dialog)),
       dragCursorImage_(res::CursorImage(res::kDragCursor)),
       dragCursor_(res::Cursor(res::kDragCursor)),
       lastWidth_(dialog.width()) {
+  AttachDroppedContentToTaskList(&dialog);  // the dialog owns the drop target
   if (!actions_.savePageOfWindow) actions_.savePageOfWindow = SavePageOfWindow;
   if (!actions_.openMainApplicationOrWebSite)
     actions_.openMainApplicationOrWebSite = OpenMainApplicationOrWebSite;
@@ -137,16 +137,9 @@ void TaskbarBandWindow::Release(const QMouseEvent& event) {
 
 void TaskbarBandWindow::ShowContextMenu(QPoint screenPosition) {
   if (!menu_) {
-    menu_ = new QMenu(&dialog_);
-    menu_->setObjectName(QStringLiteral("menu_%1").arg(res::kDeskMenu));
-    for (const auto& item : res::kDeskMenu1009) {
-      if (item.command == 0) {
-        menu_->addSeparator();
-      } else {
-        AddCommandItem(*menu_, item.command, item.text);
-      }
-    }
-    menu_->setDefaultAction(CommandItem(*menu_, res::kCommandOpenQuillbox));
+    auto* menu = new CommandMenu(res::kDeskMenu1009, res::kDeskMenu, &dialog_);
+    menu->setDefaultAction(menu->Item(res::kCommandOpenQuillbox));
+    menu_ = menu;
   }
   if (QAction* chosen = menu_->exec(screenPosition)) OnCommand(chosen->data().toUInt());
 }

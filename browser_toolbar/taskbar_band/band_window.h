@@ -17,7 +17,6 @@
 #include <functional>
 
 class BandDialog;
-class ContentDropTarget;
 class QWidget;
 
 class TaskbarBandWindow final : public QObject {
@@ -52,7 +51,6 @@ class TaskbarBandWindow final : public QObject {
   BandDialog& dialog_;
   Actions actions_;
   TargetGesture gesture_;
-  ContentDropTarget* dropTarget_;
   QPixmap background_;  // loaded at the first paint and kept
   bool backgroundLoaded_ = false;
   QPixmap dragCursorImage_;

@@ -2,17 +2,16 @@
 // their resource texts, their localized texts, and their states at each drop-down.
 #pragma once
 
+#include "browser_toolbar/band_common/save_command_numbers.h"
+
 #include <QMenu>
 
 #include <string>
 
 inline constexpr unsigned kCommandLaunchQuillbox = 32771;
-inline constexpr unsigned kCommandSavePage = 32781;
 inline constexpr unsigned kCommandHandTool = 32791;
 inline constexpr unsigned kCommandBlockFlash = 32792;
 inline constexpr unsigned kCommandBlockGif = 32793;
-inline constexpr unsigned kCommandSaveSelection = 32794;
-inline constexpr unsigned kCommandMoreSaveItems = 32795;
 
 struct SaveMenuState {
   bool mainApplication = false;  // the main application is installed

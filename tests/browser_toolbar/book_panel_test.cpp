@@ -401,7 +401,7 @@ TEST_F(BookPanelTest, SavingWithAnArticleSelectedStoresThePageInItsFolderSorted)
   Show();
   browser.Show(Shown("Apple page"));
   Select(sample.zetaA);
-  Command(kCommandSaveWebPage);
+  Command(kCommandSavePage);
   // Folder Zeta in name order: its folders first, then its articles.
   EXPECT_EQ(ChildTexts(Item(sample.zeta)),
             (std::vector<std::string>{"Alpha", "beta", "A article", "Apple page", "b article"}));
@@ -415,13 +415,13 @@ TEST_F(BookPanelTest, SavingWithAnArticleSelectedStoresThePageInItsFolderSorted)
 
   // At the top level; and with no page, nothing happens.
   ASSERT_TRUE(Tree().SelectItem(Root()));
-  Command(kCommandSaveWebPage);
+  Command(kCommandSavePage);
   const std::vector<std::string> top = ChildTexts(Root());
   EXPECT_EQ(std::count(top.begin(), top.end(), "Apple page"), 1);
   browser.page->Release();
   browser.page = nullptr;
   const int before = Root()->childCount();
-  Command(kCommandSaveWebPage);
+  Command(kCommandSavePage);
   EXPECT_EQ(Root()->childCount(), before);
   EXPECT_TRUE(boxes.empty());
 }
@@ -449,7 +449,7 @@ TEST_F(BookPanelTest, SelectingAnArticleShowsItAndSelectingAFolderDoesNotNavigat
 TEST_F(BookPanelTest, WithoutABrowserSelectingAnArticleAndSavingDoNothing) {
   Show(false);
   Select(sample.topArticle);
-  Command(kCommandSaveWebPage);
+  Command(kCommandSavePage);
   EXPECT_TRUE(browser.navigations.empty());
   EXPECT_TRUE(boxes.empty());
 }
@@ -501,7 +501,7 @@ TEST_F(BookPanelTest, TheSaveMenuOffersTheSelectionOnlyWithTheMainApplicationAnd
   browser.Show(Shown("Page", "T"));
   CommandMenu& menu = panel->PrepareSaveMenu();
   EXPECT_EQ(menu.actions().size(), 4);
-  EXPECT_TRUE(menu.Item(kCommandSaveWebPage)->isEnabled());
+  EXPECT_TRUE(menu.Item(kCommandSavePage)->isEnabled());
   EXPECT_FALSE(menu.Item(kCommandSaveSelection)->isEnabled()) << "no main application";
   EXPECT_FALSE(menu.Item(kCommandMoreSaveItems)->isEnabled());
 
@@ -730,7 +730,7 @@ TEST_F(BookPanelTest, ADamagedBookIsNeverWrittenAndThePanelStaysUsable) {
     Command(command);
   }
   browser.Show(Shown("Page"));
-  Command(kCommandSaveWebPage);
+  Command(kCommandSavePage);
   EXPECT_TRUE(FileBytes(bookPath) == before) << "nothing written to the damaged book";
   ASSERT_EQ(boxes.size(), 3u);
   for (const std::string& box : boxes) EXPECT_FALSE(box.empty());
@@ -760,7 +760,7 @@ TEST_F(BookPanelTest, ADefaultBookThatCannotBeOpenedLeavesAnEmptyUsablePanel) {
     EXPECT_EQ(shown.Tree().topLevelItemCount(), 0);
     boxes.clear();
     for (unsigned command : {kCommandNewFolder, kCommandDelete, kCommandRename, kCommandRefresh,
-                             kCommandSaveWebPage, kCommandMove}) {
+                             kCommandSavePage, kCommandMove}) {
       Command(command);
     }
     EXPECT_TRUE(boxes.empty()) << "nothing selected: nothing to do";

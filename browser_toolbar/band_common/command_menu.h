@@ -1,4 +1,4 @@
-// A menu of the book panel made from its resource template: each item carries its command number
+// A menu of a band made from its resource template: each item carries its command number
 // as data and shows the command's localized text, or the resource text when that is empty.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "browser_toolbar/panel_band/command_menu.h"
+#include "browser_toolbar/band_common/command_menu.h"
 
 #include "browser_toolbar/band_common/command_items.h"
 
