@@ -30,8 +30,6 @@ class HandTool final : private IPageEventOwner {
   // The body's cursor after the switch or the drag changed.
   void RefreshCursor();
 
-  bool Dragging() const { return dragging_; }
-
  private:
   // IPageEventOwner (the hand tool is a member of its band; it is not counted)
   HRESULT QueryInterface(REFIID riid, void** object) override;

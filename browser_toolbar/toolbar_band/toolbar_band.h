@@ -75,10 +75,9 @@ class ToolbarBand final : public IDeskBand,
   LONG MarkerSecond() override { return 0; }
   LONG MarkerThird() override { return 0; }
 
-  // For the tests and the host's diagnostics: the windows, while they exist; the hand tool.
+  // For the tests and the host's diagnostics: the windows, while they exist; the Save menu.
   HWND ReflectorWindow() const { return windows_ ? windows_->Reflector() : nullptr; }
   SaveMenu* LoadedSaveMenu() const { return saveMenu_.get(); }
-  const HandTool* Hand() const { return hand_.get(); }
 
  private:
   ~ToolbarBand();
