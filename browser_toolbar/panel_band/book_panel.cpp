@@ -41,13 +41,6 @@ void Say(HWND owner, const char* text) { MessageBox(owner, text, nullptr, MB_OK)
 
 bool IsRoot(const QTreeWidgetItem* item) { return item && !item->parent(); }
 
-bool IsBelow(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
-  for (; item; item = item->parent()) {
-    if (item == ancestor) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 BookPanel::BookPanel(DialogBand& band, BandDialog& dialog)
@@ -96,7 +89,7 @@ void BookPanel::Layout() {
 void BookPanel::OnCommand(unsigned command) {
   switch (command) {
     case kCommandOpenBook: OpenBook(); break;
-    case kCommandSaveWebPage: SaveWebPage(); break;
+    case kCommandSavePage: SaveWebPage(); break;
     case kCommandNewFolder: NewFolder(); break;
     case kCommandDelete: Delete(); break;
     case kCommandMove: Move(); break;
@@ -235,7 +228,7 @@ void BookPanel::Move() {
   QTreeWidgetItem* root = BookTree::RootOf(selected);
   QTreeWidgetItem* d = a != 0 ? tree.FindByID(root, a) : nullptr;
   QTreeWidgetItem* e = tree.FindByID(root, c);
-  if (!d || IsRoot(d) || BookTree::IsRecycleBin(d) || !e || IsBelow(e, d)) {
+  if (!d || IsRoot(d) || BookTree::IsRecycleBin(d) || !e || BookTree::IsWithin(e, d)) {
     Say(dialog_.Handle(), kCannotMoveToTarget);
     return;
   }

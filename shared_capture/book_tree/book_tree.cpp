@@ -397,11 +397,16 @@ void BookTree::Reshuffle(Change change) {
   }
 }
 
+bool BookTree::IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor) {
+  for (; item; item = item->parent()) {
+    if (item == ancestor) return true;
+  }
+  return false;
+}
+
 bool BookTree::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* newParent) {
   if (!item || !item->parent() || !newParent || RootOf(item) != RootOf(newParent)) return false;
-  for (QTreeWidgetItem* above = newParent; above; above = above->parent()) {
-    if (above == item) return false;
-  }
+  if (IsWithin(newParent, item)) return false;
   std::vector<QTreeWidgetItem*> expanded;
   CollectExpanded(item, expanded);
   Reshuffle([&] {
@@ -418,12 +423,7 @@ int BookTree::Refill(QTreeWidgetItem* item) {
   if (!root) return 0;
   const BookRoot* book = RootData(root);
   // The items below go; a selection among them moves up to the item first.
-  for (QTreeWidgetItem* above = currentItem(); above; above = above->parent()) {
-    if (above->parent() == item) {
-      setCurrentItem(item);
-      break;
-    }
-  }
+  if (currentItem() != item && IsWithin(currentItem(), item)) setCurrentItem(item);
   int result = 0;
   Reshuffle([&] {
     qDeleteAll(item->takeChildren());

@@ -86,6 +86,8 @@ class BookTree : public QTreeWidget {
   static bool IsArticle(const QTreeWidgetItem* item);
   static bool IsRecycleBin(const QTreeWidgetItem* item);
   static bool InRecycleBin(const QTreeWidgetItem* item);
+  // Whether `item` is `ancestor` itself or somewhere below it.
+  static bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor);
 
  signals:
   // The selected item changed as the user or a caller meant it; the tree's own re-ordering of
