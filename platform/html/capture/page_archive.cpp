@@ -14,15 +14,15 @@
 #include <QUrl>
 
 namespace qbx::capture {
-namespace {
 
-// The lookup key of an address: fragment removed, encoded the same way whoever wrote it.
 QString AddressKey(const QString& address) {
   if (address.startsWith("cid:", Qt::CaseInsensitive)) return "cid:" + address.mid(4);
   QUrl url(address);
   url.setFragment(QString());
   return url.toString(QUrl::FullyEncoded);
 }
+
+namespace {
 
 bool IsHtml(const QByteArray& mimeType) {
   return mimeType == "text/html" || mimeType == "application/xhtml+xml";

@@ -45,6 +45,9 @@ struct LocalPage {
   QList<LocalResource> resources;
 };
 
+// The lookup key of an address: fragment removed, encoded the same way whoever wrote it.
+QString AddressKey(const QString& address);
+
 // The root document is the page; every other part becomes a resource (first one wins for an
 // address that occurs twice). None when the archive holds no HTML root.
 std::optional<PageArchive> PageArchiveFromMime(const MimeArchive& archive);

@@ -162,13 +162,13 @@ const char kLoadedResourcesQuery[] = R"JS(
 })()
 )JS";
 
-QString AddressKey(const QUrl& address) {
-  return address.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+bool IsWebAddress(const QUrl& address) {
+  return address.scheme() == "http" || address.scheme() == "https";
 }
 
 QSet<QString> HeldAddresses(const PageArchive& archive) {
-  QSet<QString> held{AddressKey(QUrl(archive.url))};
-  for (const ArchivedResource& resource : archive.resources) held.insert(AddressKey(QUrl(resource.url)));
+  QSet<QString> held{AddressKey(archive.url)};
+  for (const ArchivedResource& resource : archive.resources) held.insert(AddressKey(resource.url));
   return held;
 }
 
@@ -176,7 +176,7 @@ QSet<QString> HeldAddresses(const PageArchive& archive) {
 
 QStringList UsedFontAddresses(const PageArchive& archive, const QStringList& loaded) {
   QSet<QString> wasLoaded;
-  for (const QString& address : loaded) wasLoaded.insert(AddressKey(QUrl(address)));
+  for (const QString& address : loaded) wasLoaded.insert(AddressKey(address));
   const QSet<QString> held = HeldAddresses(archive);
   static const QRegularExpression kFontFace(R"(@font-face\s*\{[^}]*\})",
                                             QRegularExpression::CaseInsensitiveOption);
@@ -187,8 +187,8 @@ QStringList UsedFontAddresses(const PageArchive& archive, const QStringList& loa
     for (auto it = kFontFace.globalMatch(css); it.hasNext();) {
       RewriteCssReferences(it.next().captured(0).toUtf8(), [&](const QByteArray& reference) {
         const QUrl address = QUrl(resource.location).resolved(QUrl(QString::fromUtf8(reference)));
-        const QString key = AddressKey(address);
-        if ((address.scheme() == "http" || address.scheme() == "https") && wasLoaded.contains(key) &&
+        const QString key = AddressKey(address.toString(QUrl::FullyEncoded));
+        if (IsWebAddress(address) && wasLoaded.contains(key) &&
             !held.contains(key) && !used.contains(key))
           used.append(key);
         return std::nullopt;
@@ -200,15 +200,11 @@ QStringList UsedFontAddresses(const PageArchive& archive, const QStringList& loa
 
 namespace {
 
-QString ScriptString(const QString& text) {
-  return "\"" + QString(text).replace('\\', "\\\\").replace('"', "\\\"") + "\"";
-}
-
 // The icon the engine found for the page (a link of the page, or the site's default icon) is
 // linked from the page's head, so that the stored page names it.
 void LinkPageIcon(QWebEnginePage& page) {
   const QUrl icon = page.iconUrl();
-  if (icon.scheme() != "http" && icon.scheme() != "https") return;
+  if (!IsWebAddress(icon)) return;
   RunScriptAndWait(page, R"JS(
 (function (icon) {
   if (document.querySelector('link[rel~="icon" i]')) return true;
@@ -438,9 +434,8 @@ std::optional<PageArchive> CapturePage(QWebEnginePage& page, QString* error,
     const auto loaded = RunScriptAndWait(page, kLoadedResourcesQuery);
     QStringList wanted = UsedFontAddresses(*archive, loaded ? loaded->toStringList() : QStringList());
     const QUrl icon = page.iconUrl();
-    if ((icon.scheme() == "http" || icon.scheme() == "https") &&
-        !HeldAddresses(*archive).contains(AddressKey(icon)))
-      wanted.append(AddressKey(icon));
+    const QString iconKey = AddressKey(icon.toString(QUrl::FullyEncoded));
+    if (IsWebAddress(icon) && !HeldAddresses(*archive).contains(iconKey)) wanted.append(iconKey);
     if (!guard.isNull()) FetchIntoArchive(page, wanted, options.loadWaitMs, *archive);
   }
   if (!guard.isNull()) {

@@ -38,6 +38,27 @@ bool WaitForEngine(QEventLoop& loop, QWebEnginePage& page, int timeoutMs,
   return !guard.isNull() && answered();
 }
 
+QString ScriptString(const QString& text) {
+  QString out = "\"";
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '<': out += "\\u003c"; break;
+      case 0x2028: out += "\\u2028"; break;
+      case 0x2029: out += "\\u2029"; break;
+      default:
+        if (c.unicode() < 0x20)
+          out += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+        else
+          out += c;
+    }
+  }
+  return out + "\"";
+}
+
 std::optional<QVariant> RunScriptAndWait(QWebEnginePage& page, const QString& script,
                                          int timeoutMs) {
   // The answer may come after we gave up; it then lands in state that outlives this call.

@@ -13,6 +13,9 @@ class QWebEnginePage;
 
 namespace qbx::capture {
 
+// A script string literal holding `text` (also safe inside an HTML script element).
+QString ScriptString(const QString& text);
+
 // The script's value (converted by the engine: numbers, texts, lists, maps; undefined becomes an
 // invalid QVariant), or none when the page went away or gave no answer within `timeoutMs`.
 std::optional<QVariant> RunScriptAndWait(QWebEnginePage& page, const QString& script,

@@ -6,27 +6,6 @@
 
 namespace qbx::live {
 
-QString ScriptString(const QString& text) {
-  QString out = "\"";
-  for (QChar c : text) {
-    switch (c.unicode()) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '<': out += "\\u003c"; break;
-      case 0x2028: out += "\\u2028"; break;
-      case 0x2029: out += "\\u2029"; break;
-      default:
-        if (c.unicode() < 0x20)
-          out += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
-        else
-          out += c;
-    }
-  }
-  return out + "\"";
-}
-
 namespace {
 
 // The whole script that runs `body` in the target's frame (see RunInFrame).

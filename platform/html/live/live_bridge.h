@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com/com_base.h"
+#include "platform/html/capture/script_runner.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,8 +47,7 @@ void RunLater(const LiveTarget& target, const QString& statements);
 // Sends every queued statement to its page now, without waiting for an answer.
 void SendQueuedScripts();
 
-// A script string literal holding `text`.
-QString ScriptString(const QString& text);
+using capture::ScriptString;
 
 // Hands the answer out as a new BSTR: E_POINTER without an out-argument, E_FAIL without an answer.
 HRESULT TextResult(BSTR* out, const std::optional<QVariant>& value);
