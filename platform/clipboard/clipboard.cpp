@@ -42,7 +42,6 @@ class OfferedData final : public QMimeData {
   }
   bool hasFormat(const QString& type) const override { return types_.contains(type); }
   QStringList formats() const override { return types_; }
-  const QStringList& Types() const { return types_; }
 
   std::optional<std::string> Bytes(const QString& type) const {
     if (!types_.contains(type)) return std::nullopt;

@@ -202,7 +202,7 @@ class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
   HRESULT GetDocumentMarkup(std::string* markup) override {
     if (!markup) return E_POINTER;
     if (!HaveContent()) return E_FAIL;
-    *markup = contentMarkup_ ? *contentMarkup_ : *markup_;
+    *markup = *markup_;
     return S_OK;
   }
   HRESULT GetResources(std::vector<PageResource>* resources) override {
@@ -233,15 +233,15 @@ class SnapshotDocument final : public IHTMLDocument2, public IPageContent {
     std::vector<PageResource> resources;
     contentKnown_ = later(markup, resources);
     if (contentKnown_) {
-      contentMarkup_ = std::make_shared<const std::string>(std::move(markup));
+      markup_ = std::make_shared<const std::string>(std::move(markup));
       snapshot_.resources = std::move(resources);
     }
     return contentKnown_;
   }
 
   DocumentSnapshot snapshot_;
+  // The document's markup: the first, then the later content once fetched.
   std::shared_ptr<const std::string> markup_;
-  std::shared_ptr<const std::string> contentMarkup_;
   bool contentKnown_ = true;
   std::vector<SnapshotElement*> elements_;
   std::vector<IHTMLDocument2*> frames_;
