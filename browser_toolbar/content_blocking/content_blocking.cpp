@@ -3,6 +3,7 @@
 #include "browser_toolbar/content_blocking/gif_frames.h"
 #include "platform/com/com_ptr.h"
 #include "platform/html/html_document.h"
+#include "platform/html/interface_access.h"
 #include "platform/url_cache/url_cache.h"
 #include "platform/module/module.h"
 
@@ -19,11 +20,6 @@ constexpr long kMinimumBlockedSize = 16;
 bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b) {
   return QString::compare(QString::fromStdU16String(a), QString::fromStdU16String(b),
                           Qt::CaseInsensitive) == 0;
-}
-
-std::u16string TextOf(BSTR value) {
-  return value ? std::u16string(reinterpret_cast<const char16_t*>(value), SysStringLen(value))
-               : std::u16string();
 }
 
 BSTR NewBstr(const char16_t* text) { return SysAllocString(reinterpret_cast<const OLECHAR*>(text)); }
@@ -71,7 +67,7 @@ void HideMatching(IHTMLDocument2* document, const char16_t* tag, REFIID iid,
     auto typed = ComPtr<Interface>::QueryFrom(element, iid);
     BSTR text = nullptr;
     if (!typed || FAILED((typed.Get()->*read)(&text))) return;
-    const bool matches = rule(TextOf(text));
+    const bool matches = rule(U16FromBstr(text));
     SysFreeString(text);
     if (matches) Hide(element);
   });
@@ -104,10 +100,7 @@ bool ImageIsBlocked(IDispatch* element) {
   LONG height = 0;
   const bool sizeKnown = SUCCEEDED(image->get_width(&width)) && SUCCEEDED(image->get_height(&height));
   if (TooSmallToBlock(sizeKnown, width, height)) return false;
-  BSTR source = nullptr;
-  if (FAILED(image->get_src(&source))) return false;
-  const std::string address = QString::fromStdU16String(TextOf(source)).toStdString();
-  SysFreeString(source);
+  const std::string address = TextOf([&](BSTR* v) { return image->get_src(v); });
   if (address.empty()) return false;
   const std::string copy = StoredCopyOf(address);
   return !copy.empty() && IsAnimatedGifCopy(copy);

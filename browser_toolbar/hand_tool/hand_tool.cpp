@@ -43,9 +43,7 @@ void SetCursor(IHTMLElement* element, const std::string& value) {
   if (!element) return;
   ComPtr<IHTMLStyle> style;
   if (FAILED(element->get_style(style.Put())) || !style) return;
-  const QString text = QString::fromStdString(value);
-  BSTR wide = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.utf16()),
-                                static_cast<UINT>(text.size()));
+  BSTR wide = BstrFromUtf8(value);
   style->put_cursor(wide);
   SysFreeString(wide);
 }
