@@ -59,19 +59,15 @@ BrowserFrame::BrowserFrame(QWebEngineProfile* profile) : view_(new QWebEngineVie
     }
     return view_->page();
   };
-  content_ = std::make_unique<DocumentWindow>(
-      "",
-      [pageWithoutDialog]() -> std::optional<DocumentSnapshot> {
-        QWebEnginePage* page = pageWithoutDialog();
-        if (!page) return std::nullopt;
-        return SnapshotFromLivePage(page, false);
-      },
-      nullptr,
-      [pageWithoutDialog]() -> std::optional<DocumentSnapshot> {
-        QWebEnginePage* page = pageWithoutDialog();
-        if (!page) return std::nullopt;
-        return SnapshotFromLivePage(page, true);
-      });
+  // The page's snapshot, with its resources or without.
+  const auto snapshotOf = [pageWithoutDialog](bool withResources) {
+    return [pageWithoutDialog, withResources]() -> std::optional<DocumentSnapshot> {
+      QWebEnginePage* page = pageWithoutDialog();
+      if (!page) return std::nullopt;
+      return SnapshotFromLivePage(page, withResources);
+    };
+  };
+  content_ = std::make_unique<DocumentWindow>("", snapshotOf(false), nullptr, snapshotOf(true));
   SetWindowWidget(content_->Handle(), view_);
 
   BuildMenus();
