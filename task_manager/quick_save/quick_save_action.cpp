@@ -2,20 +2,13 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_runtime.h"
+#include "platform/html/interface_access.h"
 #include "platform/ui/message_box.h"
 #include "shared_capture/article_saver/saver_calls.h"
 #include "task_manager/quick_save/browser_document.h"
 #include "task_manager/quick_save/selection_html.h"
 
 namespace {
-
-std::string AddressOf(IHTMLDocument2* document) {
-  BSTR url = nullptr;
-  std::string address;
-  if (SUCCEEDED(document->get_URL(&url)) && url) address = Utf8FromBstr(url);
-  SysFreeString(url);
-  return address;
-}
 
 // The saver's own words when it refused the page (a book that is gone, a page it could not
 // read): a hot key gives no other sign that nothing was stored.
@@ -46,7 +39,7 @@ void QuickSave(const QuickSaveList& items, int id, HWND owner) {
   CallSaverWithText(saver.Get(), &IArticleSaver::SetBookFile, item.FileName);
   saver->SetFlagA(0);
   saver->SetFlagB(1);
-  CallSaverWithText(saver.Get(), &IArticleSaver::SetURL, AddressOf(document.Get()));
+  CallSaverWithText(saver.Get(), &IArticleSaver::SetURL, TextOf([&](BSTR* v) { return document->get_URL(v); }));
   saver->SetFolderID(item.FolderID);
   CallSaverWithText(saver.Get(), &IArticleSaver::SetProfileName, item.ProfileName);
 
@@ -56,8 +49,6 @@ void QuickSave(const QuickSaveList& items, int id, HWND owner) {
   }
   const std::string html = SelectionHtml(document.Get());
   if (html.empty()) return;
-  BSTR text = BstrFromUtf8(html);
-  const HRESULT result = saver->SaveHtmlText(text);
-  SysFreeString(text);
-  TellRefusal(saver.Get(), result, owner);
+  TellRefusal(saver.Get(), CallSaverWithText(saver.Get(), &IArticleSaver::SaveHtmlText, html),
+              owner);
 }

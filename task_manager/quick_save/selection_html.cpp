@@ -1,6 +1,7 @@
 #include "task_manager/quick_save/selection_html.h"
 
 #include "platform/com/com_ptr.h"
+#include "platform/html/interface_access.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ std::string OwnSelectionHtml(IHTMLDocument2* document) {
   if (FAILED(selection->createRange(rangeObject.Put())) || !rangeObject) return "";
   const auto range = ComPtr<IHTMLTxtRange>::QueryFrom(rangeObject.Get(), IID_IHTMLTxtRange);
   if (!range) return "";
-  BSTR html = nullptr;
-  std::string text;
-  if (SUCCEEDED(range->get_htmlText(&html)) && html) text = Utf8FromBstr(html);
-  SysFreeString(html);
-  return text;
+  return TextOf([&](BSTR* v) { return range->get_htmlText(v); });
 }
 
 std::string SelectionHtmlAt(IHTMLDocument2* document, int depth) {
