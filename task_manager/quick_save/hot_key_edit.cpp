@@ -27,6 +27,15 @@ constexpr std::array<KeyPair, 19> kOtherKeys{{
     {Qt::Key_Menu, 0x5D, "Menu"},
 }};
 
+// "Ctrl + ", "Shift + ", "Alt + " for the HOTKEYF flags, in that order.
+QString ModifierText(UINT flags) {
+  QString text;
+  if (flags & HOTKEYF_CONTROL) text += "Ctrl + ";
+  if (flags & HOTKEYF_SHIFT) text += "Shift + ";
+  if (flags & HOTKEYF_ALT) text += "Alt + ";
+  return text;
+}
+
 }  // namespace
 
 UINT VirtualKeyOfQtKey(int qtKey) {
@@ -78,10 +87,7 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
     SetHotKey(keyCode, flags);
   } else {
     // A modifier on its own: shown while held, the combination is not changed.
-    QString text;
-    if (flags & HOTKEYF_CONTROL) text += "Ctrl + ";
-    if (flags & HOTKEYF_SHIFT) text += "Shift + ";
-    if (flags & HOTKEYF_ALT) text += "Alt + ";
+    const QString text = ModifierText(flags);
     if (!text.isEmpty()) setText(text);
   }
   event->accept();
@@ -97,9 +103,5 @@ void HotKeyEdit::Show() {
     setText(QStringLiteral("None"));
     return;
   }
-  QString text;
-  if (flags_ & HOTKEYF_CONTROL) text += "Ctrl + ";
-  if (flags_ & HOTKEYF_SHIFT) text += "Shift + ";
-  if (flags_ & HOTKEYF_ALT) text += "Alt + ";
-  setText(text + NameOfVirtualKey(keyCode_));
+  setText(ModifierText(flags_) + NameOfVirtualKey(keyCode_));
 }
