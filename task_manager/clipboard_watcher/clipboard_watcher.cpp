@@ -30,16 +30,15 @@ void ClipboardWatcher::AddMessageHandlers(SystemWindow& window) {
 
 void ClipboardWatcher::Join(HWND window) {
   if (!window || window_) return;
-  const int collectText = ReadInt(settingsFile_, kViewClipboardSection, kCollectTextKey, 0);
-  const int collectLinks = ReadInt(settingsFile_, kViewClipboardSection, kCollectLinksKey, 0);
+  const ViewClipboardSettings before = ReadViewClipboardSettings(settingsFile_);
   WriteBool(settingsFile_, kViewClipboardSection, kCollectTextKey, 0);
   WriteBool(settingsFile_, kViewClipboardSection, kCollectLinksKey, 0);
   window_ = window;
   joining_ = true;
   next_ = SetClipboardViewer(window);
   joining_ = false;
-  WriteBool(settingsFile_, kViewClipboardSection, kCollectTextKey, collectText);
-  WriteBool(settingsFile_, kViewClipboardSection, kCollectLinksKey, collectLinks);
+  WriteBool(settingsFile_, kViewClipboardSection, kCollectTextKey, before.collectText);
+  WriteBool(settingsFile_, kViewClipboardSection, kCollectLinksKey, before.collectLinks);
 }
 
 void ClipboardWatcher::Leave() {

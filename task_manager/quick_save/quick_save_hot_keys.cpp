@@ -41,6 +41,5 @@ void QuickSaveHotKeys::Load(const std::string& settingsFile) {
 
 void QuickSaveHotKeys::Reload() {
   items_.UnregisterHotKeys(window_);
-  items_.Empty();
   Load(settingsFile_);
 }
