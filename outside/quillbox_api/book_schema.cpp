@@ -78,10 +78,6 @@ CREATE TABLE resource_blobs(
 CREATE INDEX resources_by_blob ON resources(blob_id) WHERE blob_id IS NOT NULL;
 )sql";
 
-bool Exec(sqlite3* db, const std::string& sql) {
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 }  // namespace
 
 FileState InspectFile(const std::string& path) {

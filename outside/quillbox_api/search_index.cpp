@@ -58,10 +58,6 @@ constexpr std::array<const char*, 6> kIndexTables = {
 // turn and progress moves.
 constexpr int kBatchArticles = 64;
 
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 bool HasTable(sqlite3* db, const char* name) {
   SqliteStatement table(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
   return table.Bind(1, name).Step() == SQLITE_ROW;

@@ -8,6 +8,12 @@
 #include <string>
 #include <string_view>
 
+// Runs statements without results; true when every one succeeded.
+inline bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+inline bool Exec(sqlite3* db, const std::string& sql) { return Exec(db, sql.c_str()); }
+
 class SqliteStatement final {
  public:
   SqliteStatement(sqlite3* db, const char* sql) {
