@@ -38,16 +38,6 @@ std::set<std::string> Changed(const std::map<std::string, std::string>& before,
   return changed;
 }
 
-// The text of a text task's page, "" for any other task.
-std::string PageText(const std::string& url) {
-  if (url.rfind("file://", 0) != 0) return {};
-  const std::string page = ReadFile(url.substr(7));
-  const std::size_t begin = page.find("<pre>\r\n");
-  const std::size_t end = page.rfind("</pre>");
-  if (begin == std::string::npos || end == std::string::npos) return {};
-  return page.substr(begin + 7, end - begin - 7);
-}
-
 class ClipboardAndOptionsOnX11 : public testing::Test {
  protected:
   void SetUp() override {
@@ -83,9 +73,9 @@ TEST_F(ClipboardAndOptionsOnX11, CopiesBecomeTasksButWhatWasThereAtStartDoesNot)
       << TaskUrls(AutomaticTaskFile()).size() << " tasks";
   const std::vector<std::string> urls = TaskUrls(AutomaticTaskFile());
   ASSERT_EQ(urls.size(), 4u);
-  EXPECT_EQ(PageText(urls[0]), "A");
-  EXPECT_EQ(PageText(urls[1]), "B");
-  EXPECT_EQ(PageText(urls[2]), "A");
+  EXPECT_EQ(qbx::test_support::TextTaskText(urls[0]), "A");
+  EXPECT_EQ(qbx::test_support::TextTaskText(urls[1]), "B");
+  EXPECT_EQ(qbx::test_support::TextTaskText(urls[2]), "A");
   EXPECT_EQ(urls[3], "HTTP://Example.ORG/As/Copied");
   ASSERT_TRUE(taskdock.Exit());
 }
@@ -124,7 +114,7 @@ TEST_F(ClipboardAndOptionsOnX11, AThousandCopiesInABurstAreAllTasksAndTaskdockKe
   const std::vector<std::string> urls = TaskUrls(AutomaticTaskFile());
   ASSERT_EQ(urls.size(), 1000u);
   for (std::size_t i = 0; i < urls.size(); ++i) {
-    ASSERT_EQ(PageText(urls[i]), "copy-" + std::to_string(i + 1)) << i;
+    ASSERT_EQ(qbx::test_support::TextTaskText(urls[i]), "copy-" + std::to_string(i + 1)) << i;
   }
   EXPECT_GT(answered, 0);
   EXPECT_LT(longestAnswerMs, 5000) << "the tray's thread kept turning";

@@ -12,6 +12,15 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string TextTaskText(const std::string& url) {
+  if (url.rfind("file://", 0) != 0) return {};
+  const std::string page = ReadFileBytes(url.substr(7));
+  const std::size_t begin = page.find("<pre>\r\n");
+  const std::size_t end = page.rfind("</pre>");
+  if (begin == std::string::npos || end == std::string::npos || end < begin + 7) return {};
+  return page.substr(begin + 7, end - begin - 7);
+}
+
 bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

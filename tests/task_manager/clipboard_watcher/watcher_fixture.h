@@ -2,6 +2,7 @@
 // watcher's tasks hold.
 #pragma once
 
+#include "tests/support/files.h"
 #include "tests/task_manager/app/drop_window_fixture.h"
 
 #include "shared_capture/settings/settings.h"
@@ -46,10 +47,6 @@ class WatcherFixture : public DropWindowFixture {
 
   // The text a text task's page holds (between the template's <pre> and </pre>).
   static std::string TextOf(const TaskRecord& task) {
-    const std::string page = PageOf(task);
-    const std::size_t begin = page.find("<pre>\r\n");
-    const std::size_t end = page.rfind("</pre>");
-    if (begin == std::string::npos || end == std::string::npos || end < begin + 7) return {};
-    return page.substr(begin + 7, end - begin - 7);
+    return qbx::test_support::TextTaskText(task.URL);
   }
 };
