@@ -11,6 +11,7 @@
 #include "shared_capture/document_access/document_access.h"
 #include "shared_capture/settings/settings.h"
 #include "shared_capture/task_handover/task_handover.h"
+#include "task_manager/app/taskdock_messages.h"
 #include "tests/e2e/taskdock_process.h"
 #include "tests/outside/quillbox_app/saver_test_support.h"
 #include "tests/platform/html/capture/fixture_site.h"
@@ -39,7 +40,6 @@ namespace fs = std::filesystem;
 using namespace x11_gesture;
 
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
-constexpr UINT kTaskdockExit = 32796;
 // Right of the browser's frame (1100 wide) and below the desk bar beside it.
 const QPoint kDesktop(1190, 600);
 
@@ -255,7 +255,7 @@ TEST_F(TaskbarBandOnX11, ALinkDraggedFromAnotherProgramOntoTheBandBecomesATaskIn
   ASSERT_TRUE(WaitFor([&] { return fs::exists(handOff); }, 20000)) << "nothing handed over";
   QThread::msleep(1000);
   ASSERT_TRUE(WaitFor([] { return !HandOverWaiting(); }, 20000)) << "Taskdock never took it";
-  ASSERT_TRUE(PostMessage(FindWindow(nullptr, kTaskdockWindowText), WM_COMMAND, kTaskdockExit, 0));
+  ASSERT_TRUE(PostMessage(FindWindow(nullptr, kTaskdockWindowText), WM_COMMAND, kCommandExit, 0));
   ASSERT_TRUE(taskdock_.waitForFinished(30000));
   EXPECT_EQ(e2e::TaskUrls(e2e::AutomaticTaskFile()), std::vector<std::string>{link.toStdString()})
       << Log("host.log");

@@ -190,9 +190,7 @@ TEST_F(InputOffscreen, AMoveFollowsThePointerFromThePressPoint) {
   new QTimer(&tile);  // a child object that is no move under way
   tile.show();
   const auto moveTo = [&tile](QPoint global) {
-    QMouseEvent move(QEvent::MouseMove, tile.mapFromGlobal(QPointF(global)), QPointF(global),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&tile, &move);
+    SendMouse(tile, QEvent::MouseMove, global, Qt::NoButton, Qt::LeftButton);
   };
   QCursor::setPos(530, 520);  // where the pointer is by now
   ASSERT_TRUE(BeginWindowMove(tile.Handle(), POINT{510, 502}));
