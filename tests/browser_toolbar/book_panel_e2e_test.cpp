@@ -8,6 +8,7 @@
 #include "platform/windows/window_station.h"
 #include "shared_capture/settings/settings.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/tools.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qbx::test_support::RunTool;
+using qbx::test_support::VisibleWindow;
 
 const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr UINT TVM_GETNEXTITEM = 0x110A;
@@ -39,23 +42,16 @@ bool WaitFor(const std::function<bool()>& done, int limitMs) {
   return done();
 }
 
-QString RunTool(const QStringList& args) {
-  QProcess process;
-  process.start("xdotool", args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // Focuses the visible window of that name and presses keys there, as a person types.
 bool KeysInto(const QString& windowName, const QStringList& keys) {
   QString window;
   WaitFor([&] {
-    window = RunTool({"search", "--onlyvisible", "--name", windowName}).section('\n', 0, 0);
+    window = VisibleWindow(windowName);
     return !window.isEmpty();
   }, 30000);
   if (window.isEmpty()) return false;
-  RunTool({"windowfocus", "--sync", window});
-  RunTool(QStringList{"key", "--delay", "80"} + keys);
+  RunTool("xdotool", {"windowfocus", "--sync", window});
+  RunTool("xdotool", QStringList{"key", "--delay", "80"} + keys);
   return true;
 }
 

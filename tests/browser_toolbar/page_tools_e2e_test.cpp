@@ -13,6 +13,7 @@
 #include "tests/platform/html/capture/fixture_site.h"
 #include "tests/platform/html/capture/web_test_support.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/tools.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -34,10 +35,7 @@ const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 using qbx::capture::test::WaitFor;
 
 QString RunTool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(20000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return qbx::test_support::RunTool(program, args, 20000);
 }
 
 std::string Text(BSTR value) {

@@ -110,7 +110,7 @@ class TaskbarBandOnX11 : public testing::Test {
       return nullptr;
     }
     const QString frame =
-        Tool("xdotool", {"search", "--onlyvisible", "--name", "Quillbox Browser"}).section('\n', 0, 0);
+        VisibleWindow("Quillbox Browser");
     Xdotool({"windowfocus", "--sync", frame});
     Xdotool({"key", "--delay", "80", "alt+v", "d"});
     // The band's window is dialog 1002, a "#32770" of the host, once the desk bar shows it.
@@ -224,7 +224,7 @@ TEST_F(TaskbarBandOnX11, ALinkDraggedFromAnotherProgramOntoTheBandBecomesATaskIn
   const QString sourceWindow = [] {
     QString found;
     WaitFor([&] {
-      found = Tool("xdotool", {"search", "--onlyvisible", "--name", "Drag source"});
+      found = RunTool("xdotool", {"search", "--onlyvisible", "--name", "Drag source"});
       return !found.isEmpty();
     }, 30000);
     return found.section('\n', 0, 0);

@@ -99,17 +99,6 @@ std::string IniText(const std::string& file, const char* section, const char* ke
   return buffer.data();
 }
 
-QString RunTool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString VisibleWindow(const QString& name) {
-  return RunTool("xdotool", {"search", "--onlyvisible", "--name", name}).section('\n', 0, 0);
-}
-
 std::vector<std::string> TaskUrls(const std::string& taskFile) {
   std::vector<std::string> urls;
   const int count = static_cast<int>(GetPrivateProfileInt("Common", "Count", 0, taskFile.c_str()));

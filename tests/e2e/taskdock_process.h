@@ -4,6 +4,7 @@
 
 #include "shared_capture/fetch_request/fetch_request.h"
 #include "shared_capture/task_handover/task_handover.h"
+#include "tests/support/tools.h"
 
 #include <QProcess>
 #include <QString>
@@ -33,10 +34,8 @@ std::string ReadFile(const std::string& path);
 std::string IniText(const std::string& file, const char* section, const char* key,
                     const char* fallback = "<missing>");
 
-// Runs a tool (xdotool, xprop, ...) to its end, at most 10 s; its output, trimmed.
-QString RunTool(const QString& program, const QStringList& args);
-// The first mapped X window whose name matches `name` (xdotool's pattern), "" when none.
-QString VisibleWindow(const QString& name);
+using qbx::test_support::RunTool;
+using qbx::test_support::VisibleWindow;
 
 // The URLs of a task file's tasks 0 to Count - 1, in order.
 std::vector<std::string> TaskUrls(const std::string& taskFile);

@@ -21,7 +21,7 @@ constexpr const char* kWindowText = kTaskdockWindowText;
 
 // The X window of the tile while it is mapped, "" while it is not.
 QString VisibleTile() {
-  return RunTool("xdotool", {"search", "--onlyvisible", "--name", kWindowText}).section('\n', 0, 0);
+  return VisibleWindow(kWindowText);
 }
 
 // Mapped windows of Taskdock's processes: the tile, and the menu while it is open.

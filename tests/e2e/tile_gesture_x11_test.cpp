@@ -132,7 +132,7 @@ class TileOnX11 : public testing::Test {
   }
 
   static QString TileXWindow() {
-    return Tool("xdotool", {"search", "--onlyvisible", "--name", kTaskdockWindowText})
+    return RunTool("xdotool", {"search", "--onlyvisible", "--name", kTaskdockWindowText})
         .section('\n', 0, 0);
   }
 
@@ -235,7 +235,7 @@ TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOp
   ASSERT_NE(StartBoth(), nullptr);
   const QString tile = TileXWindow();
   const auto opacity = [&tile] {
-    return Tool("xprop", {"-id", tile, "_NET_WM_WINDOW_OPACITY"});
+    return RunTool("xprop", {"-id", tile, "_NET_WM_WINDOW_OPACITY"});
   };
   // Opaque: no opacity, or all of it.
   const auto opaque = [&opacity] {
@@ -249,7 +249,7 @@ TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOp
   Xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y()), "click", "1"});
   // Another program takes the focus: translucent, 168 of 255.
   const QString browser =
-      Tool("xdotool", {"search", "--onlyvisible", "--name", "Quillbox Browser"}).section('\n', 0, 0);
+      VisibleWindow("Quillbox Browser");
   ASSERT_FALSE(browser.isEmpty());
   Xdotool({"windowfocus", browser});
   EXPECT_TRUE(WaitFor([&] { return opacity().contains("= 2829625512"); }, 20000))
@@ -265,8 +265,8 @@ TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOp
   GlideTo(onStrip, onStrip - QPoint(100, 50));
   Xdotool({"mouseup", "1"});
   EXPECT_TRUE(WaitFor([&] {
-    return Tool("xdotool", {"getwindowgeometry", tile}).contains("Position: 1100,850");
-  }, 20000)) << Tool("xdotool", {"getwindowgeometry", tile}).toStdString();
+    return RunTool("xdotool", {"getwindowgeometry", tile}).contains("Position: 1100,850");
+  }, 20000)) << RunTool("xdotool", {"getwindowgeometry", tile}).toStdString();
   EXPECT_FALSE(fs::exists(Book())) << "moving the tile saved a page";
 
   // Exit keeps the new place.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/input/window_functions.h"
+#include "tests/support/tools.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,15 +28,10 @@ inline bool WaitFor(const std::function<bool()>& done, int limitMs = 60000) {
   return done();
 }
 
-// Runs a tool and answers its standard output, trimmed.
-inline QString Tool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using qbx::test_support::RunTool;
+using qbx::test_support::VisibleWindow;
 
-inline void Xdotool(const QStringList& args) { Tool("xdotool", args); }
+inline void Xdotool(const QStringList& args) { RunTool("xdotool", args); }
 
 // The pointer to `to` in small steps, as a hand moves it (the button held or not).
 inline void GlideTo(QPoint from, QPoint to) {

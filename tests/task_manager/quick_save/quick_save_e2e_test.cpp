@@ -17,6 +17,7 @@
 #include "tests/browser_host/host_test_support.h"
 #include "tests/browser_host/stored_page_offline.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/tools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -38,10 +39,7 @@ constexpr int kCtrlAltK = 0x4B | kHotKeyCtrl | kHotKeyAlt;
 using qbx::capture::test::WaitFor;
 
 QString RunProgram(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  process.waitForFinished(20000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return qbx::test_support::RunTool(program, args, 20000);
 }
 
 void Xdotool(const QStringList& args) { RunProgram("xdotool", args); }
