@@ -38,16 +38,7 @@ std::set<std::string> Changed(const std::map<std::string, std::string>& before,
   return changed;
 }
 
-class ClipboardAndOptionsOnX11 : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
-    std::filesystem::remove_all(DataFolder());
-    DataFolder();
-    // Not running: the tasks stay in the list (and its automatic file) to be looked at.
-    WritePrivateProfileString("Common", "Running", "0", SettingsFile().c_str());
-  }
-};
+class ClipboardAndOptionsOnX11 : public EmptyDataOnX11 {};
 
 TEST_F(ClipboardAndOptionsOnX11, CopiesBecomeTasksButWhatWasThereAtStartDoesNot) {
   const std::string settings = SettingsFile();

@@ -194,4 +194,11 @@ bool Taskdock::Post(unsigned message, unsigned long long wParam, long long lPara
          PostMessage(window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
 
+void EmptyDataOnX11::SetUp() {
+  ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
+  std::filesystem::remove_all(DataFolder());
+  DataFolder();
+  WritePrivateProfileString("Common", "Running", "0", SettingsFile().c_str());
+}
+
 }  // namespace e2e

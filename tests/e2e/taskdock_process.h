@@ -7,6 +7,7 @@
 #include "tests/support/tools.h"
 
 #include <QProcess>
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,13 @@ class Taskdock final {
 
  private:
   std::unique_ptr<QProcess> process_;
+};
+
+// Tests under an X server that start from an empty data folder, with Taskdock's tasks set not
+// running (the tasks stay in the list, and its automatic file, to be looked at).
+class EmptyDataOnX11 : public testing::Test {
+ protected:
+  void SetUp() override;
 };
 
 }  // namespace e2e

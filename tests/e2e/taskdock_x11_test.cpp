@@ -40,15 +40,7 @@ bool Eventually(Condition condition) {
   return condition();
 }
 
-class TaskdockOnX11 : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
-    std::filesystem::remove_all(DataFolder());
-    DataFolder();
-    WritePrivateProfileString("Common", "Running", "0", SettingsFile().c_str());
-  }
-};
+class TaskdockOnX11 : public EmptyDataOnX11 {};
 
 TEST_F(TaskdockOnX11, TileIsA24By30UtilityWindowAtItsPlaceAndTheMenuExits) {
   WritePrivateProfileString("DragAndDropWnd", "Left", "300", SettingsFile().c_str());
