@@ -52,8 +52,8 @@ std::optional<std::optional<QVariant>> CollectionWalk::Value(const ElementHandle
                                                              WalkValue value) {
   if (!tried_) ReadAll();
   const auto found = answers_.find(element.number);
-  if (found == answers_.end() || !found->second.read[Slot(value)]) return std::nullopt;
-  return found->second.value[Slot(value)];
+  if (found == answers_.end()) return std::nullopt;
+  return found->second[Slot(value)];
 }
 
 // One script answers, per element, [number, null] when the element is gone, else [number, list]
@@ -94,10 +94,10 @@ void CollectionWalk::ReadAll() {
     Answers& answers = answers_[number];
     for (std::size_t i = 0; i < kind->values.size(); ++i) {
       const std::size_t slot = Slot(kind->values[i]);
-      answers.read[slot] = true;
+      answers[slot] = std::optional<QVariant>();
       if (i < static_cast<std::size_t>(values.size())) {
         const QVariantList boxed = values[static_cast<qsizetype>(i)].toList();
-        if (boxed.size() == 1) answers.value[slot] = Answered(boxed[0]);
+        if (boxed.size() == 1) answers[slot] = Answered(boxed[0]);
       }
     }
   }

@@ -35,10 +35,8 @@ class CollectionWalk {
   std::optional<std::optional<QVariant>> Value(const ElementHandle& element, WalkValue value);
 
  private:
-  struct Answers {
-    std::array<std::optional<QVariant>, 4> value;
-    std::array<bool, 4> read{};
-  };
+  // Per value slot: unset when the walk did not read it, else what the page answered.
+  using Answers = std::array<std::optional<std::optional<QVariant>>, 4>;
   void ReadAll();
 
   LiveTarget target_;
