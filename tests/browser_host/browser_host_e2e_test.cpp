@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using qbx::capture::PumpEvents;
 
-const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr char kReflectorClass[] = "ExpressToolBarClass";
 constexpr char kBrowserFrameClass[] = "IEFrame";
 
@@ -86,34 +85,23 @@ class BrowserHostTest : public testing::Test {
                 testing::UnitTest::GetInstance()->current_test_info()->name();
   }
   void TearDown() override {
-    if (host_.state() != QProcess::NotRunning) {
-      host_.terminate();
-      if (!host_.waitForFinished(10000)) host_.kill();
-      host_.waitForFinished(5000);
-    }
+    qbx::test_support::StopProcess(host_);
   }
 
   // The host, the toolbar library and the book library; with the main application and its saver
   // when asked. The toolbar library is registered as building or installing the folder does.
   void MakeProgramFolder(bool withMainApplication) {
-    fs::create_directories(programs_);
-    qbx::test_support::InstallPlatformLibrary(programs_);
     std::vector<std::string> files = {"QuillboxBrowser.exe", "QuillboxExpress.dll",
                                       "QuillboxAPI.DLL", "QuillboxAPI.en.ini"};
     if (withMainApplication) {
       files.push_back("Quillbox.exe");
       files.push_back("QuillboxSaver.DLL");
     }
-    for (const std::string& file : files) {
-      fs::copy_file(kBuildPrograms / file, programs_ / file, fs::copy_options::overwrite_existing);
+    qbx::test_support::MakeProgramFolder(programs_, files);
+    ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxExpress.dll"), 0);
+    if (withMainApplication) {
+      ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxSaver.DLL"), 0);
     }
-    Register("QuillboxExpress.dll");
-    if (withMainApplication) Register("QuillboxSaver.DLL");
-  }
-  void Register(const std::string& library) {
-    ASSERT_EQ(QProcess::execute(QString::fromStdString((kBuildPrograms / "quillbox-register").string()),
-                                {QString::fromStdString((programs_ / library).string())}),
-              0);
   }
 
   void StartHost(const QString& address) {

@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using qbx::test_support::RunTool;
 using qbx::test_support::VisibleWindow;
 
-const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr UINT TVM_GETNEXTITEM = 0x110A;
 constexpr UINT TVM_SELECTITEM = 0x110B;
 constexpr WPARAM TVGN_ROOT = 0x0, TVGN_NEXT = 0x1, TVGN_CHILD = 0x4, TVGN_CARET = 0x9;
@@ -66,15 +65,9 @@ class BookPanelOnX11 : public testing::Test {
     ASSERT_FALSE(qgetenv("DISPLAY").isEmpty()) << "needs an X server";
     programs_ = fs::path(std::getenv("TMPDIR")) /
                 testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(programs_);
-    qbx::test_support::InstallPlatformLibrary(programs_);
-    for (const char* file : {"QuillboxBrowser.exe", "QuillboxExpress.dll", "QuillboxAPI.DLL",
-                             "QuillboxAPI.en.ini"}) {
-      fs::copy_file(kBuildPrograms / file, programs_ / file, fs::copy_options::overwrite_existing);
-    }
-    ASSERT_EQ(QProcess::execute(QString::fromStdString((kBuildPrograms / "quillbox-register").string()),
-                                {QString::fromStdString((programs_ / "QuillboxExpress.dll").string())}),
-              0);
+    qbx::test_support::MakeProgramFolder(
+        programs_, {"QuillboxBrowser.exe", "QuillboxExpress.dll", "QuillboxAPI.DLL", "QuillboxAPI.en.ini"});
+    ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxExpress.dll"), 0);
     // Without the main application the panel's default book is the client's fallback.
     fs::create_directories(BooksFolder());
     book_ = BooksFolder() + "QuillboxExpress.book";
@@ -82,11 +75,7 @@ class BookPanelOnX11 : public testing::Test {
     std::ofstream(page_) << "<html><head><title>Start</title></head><body>Start</body></html>";
   }
   void TearDown() override {
-    if (host_.state() != QProcess::NotRunning) {
-      host_.terminate();
-      if (!host_.waitForFinished(10000)) host_.kill();
-      host_.waitForFinished(5000);
-    }
+    qbx::test_support::StopProcess(host_);
   }
 
   // Top level: Zeta (articles "A article", "b article", folder "beta"), alpha, Mid, Top page.

@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 using qbx::capture::PumpEvents;
 using qbx::capture::test::SiteFile;
 
-const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 
 using qbx::capture::test::WaitFor;
 
@@ -103,20 +102,13 @@ class PageToolsTest : public testing::Test {
     for (const char* name : {kHandToolValue, kBlockGifValue, kBlockFlashValue}) SetSwitch(name, 0);
     programs_ = fs::path(std::getenv("TMPDIR")) / "programs";
     fs::create_directories(programs_ / "Cursor");
-    qbx::test_support::InstallPlatformLibrary(programs_);
-    for (const char* file : {"QuillboxBrowser.exe", "QuillboxExpress.dll", "QuillboxAPI.DLL",
-                             "QuillboxAPI.en.ini", "Cursor/handtool0.cur", "Cursor/handtool1.cur"})
-      fs::copy_file(kBuildPrograms / file, programs_ / file, fs::copy_options::overwrite_existing);
-    ASSERT_EQ(QProcess::execute(QString::fromStdString((kBuildPrograms / "quillbox-register").string()),
-                                {QString::fromStdString((programs_ / "QuillboxExpress.dll").string())}),
-              0);
+    qbx::test_support::MakeProgramFolder(programs_, {"QuillboxBrowser.exe", "QuillboxExpress.dll",
+                                                     "QuillboxAPI.DLL", "QuillboxAPI.en.ini",
+                                                     "Cursor/handtool0.cur", "Cursor/handtool1.cur"});
+    ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxExpress.dll"), 0);
   }
   void TearDown() override {
-    if (host_.state() != QProcess::NotRunning) {
-      host_.terminate();
-      if (!host_.waitForFinished(10000)) host_.kill();
-      host_.waitForFinished(5000);
-    }
+    qbx::test_support::StopProcess(host_);
   }
 
   void SetSwitch(const char* name, int on) { WriteToolbarSwitch(name, on); }

@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace x11_gesture;
 
-const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 // Right of the browser's frame (1100 wide) and below the desk bar beside it.
 const QPoint kDesktop(1190, 600);
 
@@ -61,15 +60,10 @@ class TaskbarBandOnX11 : public testing::Test {
     ASSERT_TRUE(server_->Start());
     programs_ = fs::path(std::getenv("TMPDIR")) /
                 testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(programs_);
-    qbx::test_support::InstallPlatformLibrary(programs_);
-    for (const char* file : {"QuillboxBrowser.exe", "QuillboxExpress.dll", "QuillboxAPI.DLL",
-                             "QuillboxAPI.en.ini", "Taskdock.exe"}) {
-      fs::copy_file(kBuildPrograms / file, programs_ / file, fs::copy_options::overwrite_existing);
-    }
-    ASSERT_EQ(QProcess::execute(QString::fromStdString((kBuildPrograms / "quillbox-register").string()),
-                                {QString::fromStdString((programs_ / "QuillboxExpress.dll").string())}),
-              0);
+    qbx::test_support::MakeProgramFolder(programs_, {"QuillboxBrowser.exe", "QuillboxExpress.dll",
+                                                     "QuillboxAPI.DLL", "QuillboxAPI.en.ini",
+                                                     "Taskdock.exe"});
+    ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxExpress.dll"), 0);
     const std::string settings = SettingsFile();
     // Paused, so a dropped task stays in the list that the exit saves; no book is asked for.
     WritePrivateProfileString("Common", "Running", "0", settings.c_str());
@@ -77,12 +71,7 @@ class TaskbarBandOnX11 : public testing::Test {
   }
   void TearDown() override {
     Xdotool({"mouseup", "1"});
-    for (QProcess* process : {&source_, &taskdock_, &host_}) {
-      if (process->state() == QProcess::NotRunning) continue;
-      process->terminate();
-      if (!process->waitForFinished(10000)) process->kill();
-      process->waitForFinished(5000);
-    }
+    for (QProcess* process : {&source_, &taskdock_, &host_}) qbx::test_support::StopProcess(*process);
   }
 
   void Start(QProcess& process, const QString& program, const QStringList& args,

@@ -38,7 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace x11_gesture;
 
-const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr int kTileLeft = 1200;
 constexpr int kTileTop = 900;
 
@@ -62,20 +61,15 @@ class TileOnX11 : public testing::Test {
     // A program folder for each test: what one test puts there is not another's.
     programs_ = fs::path(std::getenv("TMPDIR")) /
                 testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(programs_);
-    qbx::test_support::InstallPlatformLibrary(programs_);
     std::vector<std::string> files = {"Taskdock.exe", "QuillboxBrowser.exe", "QuillboxAPI.DLL",
                                       "QuillboxAPI.en.ini", "user32.dll"};
     if (WithMainApplication()) {
       files.push_back("Quillbox.exe");
       files.push_back("QuillboxSaver.DLL");
     }
-    for (const std::string& file : files)
-      fs::copy_file(kBuildPrograms / file, programs_ / file, fs::copy_options::overwrite_existing);
+    qbx::test_support::MakeProgramFolder(programs_, files);
     if (WithMainApplication()) {
-      ASSERT_EQ(QProcess::execute(QString::fromStdString((kBuildPrograms / "quillbox-register").string()),
-                                  {QString::fromStdString((programs_ / "QuillboxSaver.DLL").string())}),
-                0);
+      ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxSaver.DLL"), 0);
     }
     const std::string settings = SettingsFile();
     WritePrivateProfileString("Common", "Running", "0", settings.c_str());
@@ -86,12 +80,7 @@ class TileOnX11 : public testing::Test {
   }
   void TearDown() override {
     Xdotool({"mouseup", "1"});
-    for (QProcess* process : {&taskdock_, &host_}) {
-      if (process->state() == QProcess::NotRunning) continue;
-      process->terminate();
-      if (!process->waitForFinished(10000)) process->kill();
-      process->waitForFinished(5000);
-    }
+    for (QProcess* process : {&taskdock_, &host_}) qbx::test_support::StopProcess(*process);
   }
 
   virtual bool WithMainApplication() const { return false; }

@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using qbx::capture::PumpEvents;
 
-const fs::path kBuildPrograms = QBX_PROGRAM_DIR;
 constexpr int kCtrlQ = 0x51 | kHotKeyCtrl;
 constexpr int kCtrlShiftE = 0x45 | kHotKeyCtrl | kHotKeyShift;
 constexpr int kCtrlAltK = 0x4B | kHotKeyCtrl | kHotKeyAlt;
@@ -61,27 +60,17 @@ class QuickSaveOnX11 : public testing::Test {
     ASSERT_TRUE(server_->Start());
     programs_ = fs::path(std::getenv("TMPDIR")) /
                 testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(programs_);
-    qbx::test_support::InstallPlatformLibrary(programs_);
-    for (const char* file : {"QuillboxBrowser.exe", "Taskdock.exe", "Quillbox.exe", "QuillboxSaver.DLL",
-                             "QuillboxAPI.DLL", "QuillboxAPI.en.ini"}) {
-      fs::copy_file(kBuildPrograms / file, programs_ / file, fs::copy_options::overwrite_existing);
-    }
-    ASSERT_EQ(QProcess::execute(QString::fromStdString((kBuildPrograms / "quillbox-register").string()),
-                                {QString::fromStdString((programs_ / "QuillboxSaver.DLL").string())}),
-              0);
+    qbx::test_support::MakeProgramFolder(programs_, {"QuillboxBrowser.exe", "Taskdock.exe",
+                                                     "Quillbox.exe", "QuillboxSaver.DLL",
+                                                     "QuillboxAPI.DLL", "QuillboxAPI.en.ini"});
+    ASSERT_EQ(qbx::test_support::RegisterLibrary(programs_, "QuillboxSaver.DLL"), 0);
     book_ = (programs_ / "Quick.book").string();
     folder_ = qbx::saver::test::MakeBookWithFolder(book_, "Quick folder");
     ASSERT_NE(folder_, 0);
     WriteInt(SettingsFile(), "Common", "Running", 0);
   }
   void TearDown() override {
-    for (QProcess* process : {&host_, &taskdock_}) {
-      if (process->state() == QProcess::NotRunning) continue;
-      process->terminate();
-      if (!process->waitForFinished(10000)) process->kill();
-      process->waitForFinished(5000);
-    }
+    for (QProcess* process : {&host_, &taskdock_}) qbx::test_support::StopProcess(*process);
   }
 
   void WriteItems(const std::vector<QuickSaveItem>& items) {
