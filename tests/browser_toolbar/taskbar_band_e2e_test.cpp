@@ -90,16 +90,12 @@ class TaskbarBandOnX11 : public testing::Test {
   HWND StartHostWithDeskBar() {
     Start(host_, QString::fromStdString((programs_ / "QuillboxBrowser.exe").string()),
           {server_->Url("/page.html")}, "host.log");
-    HWND content = nullptr;
-    if (!WaitFor([&] {
-          content = FindWindow(kContentWindowClass, nullptr);
-          return content && DocumentTitle(content) == "Band target";
-        })) {
+    const HWND content = WaitForPageArea("Band target");
+    if (!content) {
       ADD_FAILURE() << "the browser host shows no page";
       return nullptr;
     }
-    const QString frame =
-        VisibleWindow("Quillbox Browser");
+    const QString frame = VisibleWindow("Quillbox Browser");
     Xdotool({"windowfocus", "--sync", frame});
     Xdotool({"key", "--delay", "80", "alt+v", "d"});
     // The band's window is dialog 1002, a "#32770" of the host, once the desk bar shows it.

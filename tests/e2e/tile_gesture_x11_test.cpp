@@ -103,11 +103,8 @@ class TileOnX11 : public testing::Test {
   // The browser host showing the page, and Taskdock with its tile; answers the page area.
   HWND StartBoth() {
     Start(host_, "QuillboxBrowser.exe", {server_->Url("/page.html")});
-    HWND content = nullptr;
-    if (!WaitFor([&] {
-          content = FindWindow(kContentWindowClass, nullptr);
-          return content && DocumentTitle(content) == "Gesture target";
-        })) {
+    const HWND content = WaitForPageArea("Gesture target");
+    if (!content) {
       ADD_FAILURE() << "the browser host shows no page";
       return nullptr;
     }
@@ -121,8 +118,7 @@ class TileOnX11 : public testing::Test {
   }
 
   static QString TileXWindow() {
-    return RunTool("xdotool", {"search", "--onlyvisible", "--name", kTaskdockWindowText})
-        .section('\n', 0, 0);
+    return VisibleWindow(kTaskdockWindowText);
   }
 
   std::string MessageLog() const { return (programs_ / "messages.log").string(); }
@@ -237,8 +233,7 @@ TEST_F(TileOnX11, TheTileMovesByItsStripKeepsItsPlaceAndFollowsTheFocusWithItsOp
   const QPoint onTile(kTileLeft + 12, kTileTop + 20);
   Xdotool({"mousemove", QString::number(onTile.x()), QString::number(onTile.y()), "click", "1"});
   // Another program takes the focus: translucent, 168 of 255.
-  const QString browser =
-      VisibleWindow("Quillbox Browser");
+  const QString browser = VisibleWindow("Quillbox Browser");
   ASSERT_FALSE(browser.isEmpty());
   Xdotool({"windowfocus", browser});
   EXPECT_TRUE(WaitFor([&] { return opacity().contains("= 2829625512"); }, 20000))

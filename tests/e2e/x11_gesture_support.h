@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/input/window_functions.h"
+#include "shared_capture/document_access/document_access.h"
+#include "tests/shared_capture/document_access/document_title.h"
 #include "tests/support/tools.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,16 @@ using qbx::test_support::RunTool;
 using qbx::test_support::VisibleWindow;
 
 inline void Xdotool(const QStringList& args) { RunTool("xdotool", args); }
+
+// The browser's page area once it shows the page of that title; null when it does not in time.
+inline HWND WaitForPageArea(const std::string& title) {
+  HWND content = nullptr;
+  const bool shown = WaitFor([&] {
+    content = FindWindow(kContentWindowClass, nullptr);
+    return content && DocumentTitle(content) == title;
+  });
+  return shown ? content : nullptr;
+}
 
 // The pointer to `to` in small steps, as a hand moves it (the button held or not).
 inline void GlideTo(QPoint from, QPoint to) {
